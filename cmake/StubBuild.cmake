@@ -1,0 +1,40 @@
+# Settings shared by every target of ours.
+
+# Our own code builds without warnings; third-party code is left alone.
+function(stub_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+if(STUB_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+if(STUB_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "STUB_FUZZ needs clang")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+if(WIN32)
+    # Small, self-contained programs: no MinGW runtime DLLs, unused code dropped.
+    add_compile_options(-ffunction-sections -fdata-sections)
+    add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
+    add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501 WINVER=0x0501)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+endif()
+
+# The package end pointer lives at file offsets 248..255 of the kernel, so the
+# PE headers of every stub build are moved from where the linker puts them to 256.
+function(stub_move_pe_headers target)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/pe_move_headers.py
+                $<TARGET_FILE:${target}>
+        VERBATIM)
+endfunction()
+
+# Windows GUI program without a console window.
+function(stub_gui_program target)
+    target_link_options(${target} PRIVATE -mwindows)
+endfunction()

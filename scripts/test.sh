@@ -1,0 +1,23 @@
+#!/bin/sh
+# The test command: installs what is missing, builds all builds, runs every test
+# tier, then reports the release stubs' sizes and imports. Exits non-zero when any
+# build or test fails.
+set -u
+cd "$(dirname "$0")/.."
+started=$(date +%s)
+scripts/setup.sh || exit 1
+scripts/build.sh || exit 1
+built=$(date +%s)
+
+status=0
+for preset in native native-san win64 win32; do
+    echo "=== tests of $preset"
+    (cd "build/$preset" && ctest --output-on-failure -j "${STUB_JOBS:-$(nproc)}") || status=1
+done
+
+echo "=== release stubs"
+python3 scripts/check_stub.py build/win32/src/kernel/stub.exe --machine i386 --print || status=1
+python3 scripts/check_stub.py build/win64/src/kernel/stub.exe --machine amd64 --print || status=1
+finished=$(date +%s)
+echo "build $((built - started)) s, tests $((finished - built)) s"
+exit $status

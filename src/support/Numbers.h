@@ -1,0 +1,28 @@
+// Numbers and truth values.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+int64_t Min64(int64_t a, int64_t b);
+int64_t Max64(int64_t a, int64_t b);
+// Low when value is below low; then high when the result is above high.
+int64_t Clamp64(int64_t value, int64_t low, int64_t high);
+// Decimal text of a random integer in [low, high]; reseeded from the clock on every
+// call. The width high - low + 1 must fit in 32 bits.
+std::string RandomText(int64_t low, int64_t high);
+
+// Unsigned 64-bit value of `text` (upper-cased, trimmed) read in `base` (2..16)
+// over the digit alphabet 0-9A-F; arithmetic wraps; no sign; empty gives 0.
+uint64_t TextToInt(std::string_view text, int base);
+// A leading "0x" or "0X" removed, then base 16.
+uint64_t HexToInt(std::string_view text);
+// Signed decimal 64-bit integer, or nothing when the text is not one.
+std::optional<int64_t> ParseInt64(std::string_view text);
+
+// "TRUE" for any non-zero value, "FALSE" for zero.
+std::string BoolText(int64_t value);
+inline constexpr std::string_view kTrueText = "TRUE";
+inline constexpr std::string_view kFalseText = "FALSE";

@@ -1,0 +1,147 @@
+#include "support/win/SystemInfo.h"
+
+#include <shellapi.h>
+
+#include "support/CodePage.h"
+#include "support/PathText.h"
+
+namespace {
+
+// The folder functions of the system write at most this many bytes with the zero.
+constexpr UINT kFolderBufferSize = 256;
+
+std::string FolderResult(const char* buffer, UINT length, bool withBackslash) {
+    std::string folder = (length == 0 || length >= kFolderBufferSize) ? std::string()
+                                                                       : std::string(buffer, length);
+    return SetTrailingBackslash(folder, withBackslash);
+}
+
+int g_pixelsPerInch = 0;
+enum class DeveloperState { Unread, Off, On };
+DeveloperState g_developerMode = DeveloperState::Unread;
+
+} // namespace
+
+std::string ExePath() {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+std::string ExeDir(bool withBackslash) {
+    std::string path = ExePath();
+    std::string::size_type slash = path.find_last_of("\\/:");
+    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return SetTrailingBackslash(folder, withBackslash);
+}
+
+std::string WindowsDir(bool withBackslash) {
+    char buffer[kFolderBufferSize];
+    return FolderResult(buffer, GetWindowsDirectoryA(buffer, kFolderBufferSize), withBackslash);
+}
+
+std::string SystemDir(bool withBackslash) {
+    char buffer[kFolderBufferSize];
+    return FolderResult(buffer, GetSystemDirectoryA(buffer, kFolderBufferSize), withBackslash);
+}
+
+std::string TempDir(bool withBackslash) {
+    char buffer[kFolderBufferSize];
+    return FolderResult(buffer, GetTempPathA(kFolderBufferSize, buffer), withBackslash);
+}
+
+void UseSystemCodePage() {
+    LeadByteTable table{};
+    for (int byte = 0; byte < 256; ++byte)
+        table[byte] = IsDBCSLeadByte(static_cast<BYTE>(byte)) != FALSE;
+    SetLeadBytes(table);
+}
+
+int ScreenPixelsPerInch() {
+    if (g_pixelsPerInch == 0) {
+        HDC screen = GetDC(nullptr);
+        if (screen) {
+            g_pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+            ReleaseDC(nullptr, screen);
+        }
+    }
+    return g_pixelsPerInch;
+}
+
+int PointsToPixels(int points) { return MulDiv(points, ScreenPixelsPerInch(), 72); }
+
+bool ShellOpen(const std::string& file, const std::string& parameters, int showCommand) {
+    HINSTANCE result = ShellExecuteA(GetDesktopWindow(), nullptr, file.c_str(),
+                                     parameters.empty() ? nullptr : parameters.c_str(), nullptr,
+                                     showCommand);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+HMODULE LoadSystemLibrary(const char* library) {
+    // Newer systems can be told to search the system folder only; elsewhere the
+    // full system path does the same.
+    using SetDefaultDllDirectoriesProc = BOOL(WINAPI*)(DWORD);
+    static const auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesProc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"),
+                                               "SetDefaultDllDirectories")));
+    constexpr DWORD kSearchSystem32 = 0x00000800; // LOAD_LIBRARY_SEARCH_SYSTEM32
+    if (setDefaultDllDirectories) {
+        HMODULE module = LoadLibraryExA(library, nullptr, kSearchSystem32);
+        if (module) return module;
+    }
+    std::string fullPath = SystemDir(true) + library;
+    return LoadLibraryA(fullPath.c_str());
+}
+
+FARPROC GetLibraryProc(const char* library, const char* procName, HMODULE* module) {
+    HMODULE handle = LoadSystemLibrary(library);
+    // Old systems reported failure as a handle value of 32 or less.
+    if (reinterpret_cast<UINT_PTR>(handle) <= 32) {
+        if (module) *module = nullptr;
+        return nullptr;
+    }
+    if (module) *module = handle;
+    return GetProcAddress(handle, procName);
+}
+
+bool IsWindowsNT() {
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    if (!GetVersionExA(&info)) return false;
+#pragma GCC diagnostic pop
+    return info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+}
+
+bool DeveloperMode() {
+    if (g_developerMode == DeveloperState::Unread) {
+        char value[8] = {};
+        DWORD length = GetEnvironmentVariableA("DVX", value, sizeof(value));
+        bool on = length == 3 && std::string_view(value, 3) == "586";
+        g_developerMode = on ? DeveloperState::On : DeveloperState::Off;
+    }
+    return g_developerMode == DeveloperState::On;
+}
+
+std::string WindowText(HWND window) {
+    if (!window) return {};
+    char buffer[1024];
+    int length = GetWindowTextA(window, buffer, sizeof(buffer));
+    return length > 0 ? std::string(buffer, length) : std::string();
+}
+
+POINT CenterInWorkArea(int width, int height) {
+    RECT work{};
+    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0))
+        work = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return POINT{work.left + (work.right - work.left - width) / 2,
+                 work.top + (work.bottom - work.top - height) / 2};
+}

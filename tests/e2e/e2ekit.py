@@ -1,0 +1,41 @@
+"""What the end-to-end drivers share: the paths of the build and the Wine harness."""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO_ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(REPO_ROOT, "tests", "harness"))
+sys.path.insert(0, os.path.join(REPO_ROOT, "scripts"))
+
+import winehost  # noqa: E402,F401
+
+BUILD_DIR = os.environ.get("STUB_BUILD_DIR", os.path.join(REPO_ROOT, "build", "win64"))
+TESTKIT_DIR = os.environ.get("STUB_TESTKIT_DIR", os.path.join(BUILD_DIR, "tools", "testkit"))
+STUB_EXE = os.path.join(BUILD_DIR, "src", "kernel", "stub.exe")
+SCRATCH_DIR = os.path.join(BUILD_DIR, "e2e-scratch")
+
+
+def testkit(name):
+    return os.path.join(TESTKIT_DIR, name)
+
+
+def scratch(name):
+    """A fresh folder for one test under the build tree."""
+    import shutil
+    path = os.path.join(SCRATCH_DIR, name)
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    return path
+
+
+def run_line(command_line, timeout=60, cwd=None):
+    """Runs an exact Windows command line; returns the full exit code (None on timeout)
+    and the program's output."""
+    env = {"STUB_COMMAND_LINE": command_line}
+    rc, out, err = winehost.run([testkit("exitcode.exe"), "--line", "STUB_COMMAND_LINE"],
+                                timeout=timeout + 30, cwd=cwd, env=env)
+    lines = out.decode("latin-1").replace("\r\n", "\n").split("\n")
+    lines = [line for line in lines if line != ""]
+    if rc != 0 or not lines:
+        return None, lines, err.decode("latin-1")
+    return int(lines[-1]), lines[:-1], err.decode("latin-1")

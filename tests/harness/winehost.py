@@ -1,0 +1,324 @@
+#!/usr/bin/env python3
+"""The one place where tests meet Wine.
+
+A run of the tests shares one X server (Xvfb on a free display), one Wine prefix
+under build/ (made afresh once per run) and one persistent wineserver.  They are
+owned by a small supervisor process that this module starts on first use and that
+stops everything it started, by process id, when it is told to or when the
+process that owns the run (ctest, or an e2e driver) is gone - so an interrupted
+or failed run leaves nothing behind.
+
+Use from Python:
+    import winehost
+    host = winehost.ensure()            # start or join the run's supervisor
+    rc, out, err = winehost.run(["prog.exe", "arg"], timeout=60)
+    code = winehost.run_exit_code(["prog.exe"])   # the full 32-bit exit code
+    winehost.reg_add(r"HKCU\\Software\\X", "Name", "REG_SZ", "value")
+
+From the shell:
+    winehost.py start | stop | status | env
+    wine-run [--timeout S] prog.exe args...   (the CMake cross-compiling emulator)
+"""
+
+import fcntl
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+WINE = "/usr/lib/wine/wine64"
+WINESERVER = "/usr/lib/wine/wineserver64"
+REPO_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ROOT = os.environ.get("STUB_WINE_ROOT", os.path.join(REPO_ROOT, "build", "wine"))
+STATE_FILE = os.path.join(ROOT, "state.json")
+LOCK_FILE = os.path.join(ROOT, "lock")
+LOG_FILE = os.path.join(ROOT, "supervisor.log")
+PREFIX = os.path.join(ROOT, "prefix")
+# Windows programs of the test kit (the exit-code runner among them).
+TESTKIT_DIR = os.environ.get(
+    "STUB_TESTKIT_DIR", os.path.join(REPO_ROOT, "build", "win64", "tools", "testkit"))
+
+PROXY_VARIABLES = ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ftp_proxy",
+                   "FTP_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY")
+
+
+def _pid_alive(pid):
+    if not pid:
+        return False
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+    # A zombie still answers kill(0); treat it as gone.
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def _parent_of(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return int(f.read().rsplit(")", 1)[1].split()[1])
+    except (OSError, IndexError, ValueError):
+        return 0
+
+
+def _name_of(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as f:
+            return f.read().strip()
+    except OSError:
+        return ""
+
+
+def default_owner():
+    """The process whose end ends the run: the nearest ctest above us, else our parent."""
+    pid = os.getpid()
+    while pid > 1:
+        if _name_of(pid) == "ctest":
+            return pid
+        pid = _parent_of(pid)
+    return os.getppid()
+
+
+def environment(state=None):
+    """The environment every Wine program of the run gets."""
+    state = state or read_state()
+    env = dict(os.environ)
+    for name in PROXY_VARIABLES:
+        env.pop(name, None)
+    env.update({
+        "WINEPREFIX": state["prefix"],
+        "WINEARCH": "win64",
+        "WINEDEBUG": "-all",
+        "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
+        "DISPLAY": state["display"],
+    })
+    return env
+
+
+def read_state():
+    try:
+        with open(STATE_FILE) as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return None
+
+
+def _live_state():
+    state = read_state()
+    if state and state.get("ready") and _pid_alive(state.get("supervisor")):
+        return state
+    return None
+
+
+def ensure(owner=None, timeout=300):
+    """Joins the run's supervisor, starting it first when there is none."""
+    os.makedirs(ROOT, exist_ok=True)
+    state = _live_state()
+    if state:
+        return state
+    with open(LOCK_FILE, "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        state = _live_state()
+        if state:
+            return state
+        if os.path.exists(STATE_FILE):
+            os.unlink(STATE_FILE)
+        owner = owner or default_owner()
+        with open(LOG_FILE, "a") as log:
+            supervisor = subprocess.Popen(
+                [sys.executable, os.path.abspath(__file__), "serve", "--owner", str(owner)],
+                stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            state = read_state()
+            if state and state.get("ready"):
+                return state
+            if supervisor.poll() is not None:
+                break
+            time.sleep(0.1)
+        raise RuntimeError(f"the Wine supervisor did not start; see {LOG_FILE}")
+
+
+def stop(timeout=60):
+    """Asks the supervisor to stop everything and waits until it has."""
+    state = read_state()
+    if not state:
+        return
+    pid = state.get("supervisor")
+    if _pid_alive(pid):
+        os.kill(pid, signal.SIGTERM)
+        deadline = time.monotonic() + timeout
+        while _pid_alive(pid) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if _pid_alive(pid):
+            os.kill(pid, signal.SIGKILL)
+    if os.path.exists(STATE_FILE):
+        os.unlink(STATE_FILE)
+
+
+def winpath(path):
+    """The Windows name of a host path (Wine maps / to drive Z:)."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def run(args, timeout=120, cwd=None, env=None, input=None):
+    """Runs a Windows program; returns (low 8 bits of its exit code, stdout, stderr).
+
+    A program that outlives its deadline is killed with everything it started,
+    and the result code is -9."""
+    state = ensure()
+    full_env = environment(state)
+    if env:
+        full_env.update(env)
+    proc = subprocess.Popen([WINE] + [str(a) for a in args], cwd=cwd, env=full_env,
+                            stdin=subprocess.PIPE if input is not None else subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            start_new_session=True)
+    try:
+        out, err = proc.communicate(input=input, timeout=timeout)
+        return proc.returncode, out, err
+    except subprocess.TimeoutExpired:
+        _kill_group(proc.pid)
+        out, err = proc.communicate()
+        return -9, out, err
+
+
+def run_exit_code(args, timeout=120, cwd=None, env=None):
+    """Runs a Windows program through the test kit's runner and returns its full
+    32-bit exit code (or None when it did not end in time)."""
+    runner = os.path.join(TESTKIT_DIR, "exitcode.exe")
+    rc, out, err = run([runner, "--timeout", str(int(timeout * 1000))] + list(args),
+                       timeout=timeout + 30, cwd=cwd, env=env)
+    text = out.decode("ascii", "replace").strip()
+    if rc != 0 or not text:
+        return None
+    return int(text.splitlines()[-1])
+
+
+def reg_add(key, name, value_type, value):
+    rc, out, err = run(["reg", "add", key, "/v", name, "/t", value_type, "/d", str(value), "/f"])
+    if rc != 0:
+        raise RuntimeError(f"reg add {key} {name} failed: {err.decode(errors='replace')}")
+
+
+def reg_delete(key, name=None):
+    args = ["reg", "delete", key] + (["/v", name] if name else []) + ["/f"]
+    run(args)
+
+
+def _kill_group(pid):
+    try:
+        os.killpg(pid, signal.SIGKILL)
+    except (ProcessLookupError, PermissionError):
+        pass
+
+
+# --- the supervisor ------------------------------------------------------------------------
+
+def _start_xvfb():
+    for number in range(90, 400):
+        if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            continue
+        xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1024x768x24",
+                                 "-nolisten", "tcp"],
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            if xvfb.poll() is not None:
+                break
+            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                return xvfb, f":{number}"
+            time.sleep(0.05)
+        if xvfb.poll() is None:
+            xvfb.kill()
+            xvfb.wait()
+    raise RuntimeError("no free X display")
+
+
+def serve(owner):
+    children = []
+    stopping = []
+
+    def on_signal(signum, frame):
+        stopping.append(signum)
+
+    signal.signal(signal.SIGTERM, on_signal)
+    signal.signal(signal.SIGINT, on_signal)
+    signal.signal(signal.SIGHUP, on_signal)
+    started = time.monotonic()
+    try:
+        xvfb, display = _start_xvfb()
+        children.append(xvfb)
+        if os.environ.get("STUB_WINE_KEEP_PREFIX") != "1" and os.path.exists(PREFIX):
+            shutil.rmtree(PREFIX)
+        os.makedirs(PREFIX, exist_ok=True)
+        state = {"supervisor": os.getpid(), "owner": owner, "display": display,
+                 "prefix": PREFIX, "xvfb": xvfb.pid, "ready": False}
+        env = environment(state)
+        server = subprocess.Popen([WINESERVER, "-f", "-p"], env=env, stdin=subprocess.DEVNULL)
+        children.append(server)
+        state["wineserver"] = server.pid
+        subprocess.run([WINE, "wineboot", "--init"], env=env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+        state["ready"] = True
+        tmp = STATE_FILE + ".tmp"
+        with open(tmp, "w") as f:
+            json.dump(state, f)
+        os.replace(tmp, STATE_FILE)
+        print(f"ready in {time.monotonic() - started:.1f} s: display {display}, owner {owner}",
+              flush=True)
+        while not stopping and _pid_alive(owner) and server.poll() is None:
+            time.sleep(0.5)
+    finally:
+        env = environment({"prefix": PREFIX, "display": ":0"})
+        subprocess.run([WINESERVER, "-k"], env=env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for child in reversed(children):
+            if child.poll() is None:
+                child.terminate()
+                try:
+                    child.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    child.kill()
+                    child.wait()
+        state = read_state()
+        if state and state.get("supervisor") == os.getpid():
+            os.unlink(STATE_FILE)
+        print("stopped", flush=True)
+
+
+def main(argv):
+    if len(argv) >= 2 and argv[1] == "serve":
+        serve(int(argv[3]) if len(argv) >= 4 else os.getppid())
+    elif len(argv) >= 2 and argv[1] == "start":
+        owner = int(argv[2]) if len(argv) >= 3 else None
+        state = ensure(owner)
+        print(f"Wine ready: DISPLAY={state['display']} WINEPREFIX={state['prefix']}")
+    elif len(argv) >= 2 and argv[1] == "stop":
+        stop()
+    elif len(argv) >= 2 and argv[1] == "status":
+        state = _live_state()
+        print(json.dumps(state) if state else "not running")
+        return 0 if state else 1
+    elif len(argv) >= 2 and argv[1] == "env":
+        for name, value in environment(ensure()).items():
+            if name.startswith("WINE") or name == "DISPLAY":
+                print(f"export {name}='{value}'")
+    else:
+        print(__doc__)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
