@@ -64,9 +64,11 @@ class CommandLineSeen(unittest.TestCase):
 
     def test_program_named_differently_stays_in_the_tail(self):
         folder = os.path.dirname(self.probe)
-        seen = self.probe_lines("switchprobe.exe /AX=5", ["/X=", "/AX="], cwd=folder)
-        self.assertEqual(seen["TAIL"], "switchprobe.exe /AX=5")
-        self.assertEqual(seen["/X="], ("5", True, 5), "a name matches inside a longer one")
+        seen = self.probe_lines("switchprobe.exe /AB/X=5 /hideAll", ["/X=", "/hide"], cwd=folder)
+        self.assertEqual(seen["TAIL"], "switchprobe.exe /AB/X=5 /hideAll")
+        # A name counts wherever it occurs, also glued to other text or inside a longer name.
+        self.assertEqual(seen["/X="], ("5", True, 5))
+        self.assertEqual(seen["/hide"][1], True)
 
 
 if __name__ == "__main__":
