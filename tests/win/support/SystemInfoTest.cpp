@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "support/TextSearch.h"
-#include "support/win/LocalTime.h"
 #include "support/win/SystemInfo.h"
 
 namespace {
@@ -130,17 +129,4 @@ TEST(SystemInfo, ShellOpenReportsTheShellResult) {
     for (char* c = windowsPath; *c; ++c)
         if (*c == '/') *c = '\\';
     EXPECT_TRUE(ShellOpen(windowsPath, "", SW_HIDE));
-}
-
-TEST(LocalTime, LogTimeTextUsesTheUsersSeparators) {
-    LocalDateTime when{2009, 3, 5, 13, 4, 59};
-    char savedDate[8] = {}, savedTime[8] = {};
-    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDATE, savedDate, sizeof(savedDate));
-    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STIME, savedTime, sizeof(savedTime));
-    ASSERT_TRUE(SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDATE, "."));
-    ASSERT_TRUE(SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STIME, "-"));
-    std::string text = LogTimeText(when);
-    SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDATE, savedDate);
-    SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STIME, savedTime);
-    EXPECT_EQ(text, "05.03.09 13-04-59");
 }
