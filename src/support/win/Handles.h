@@ -1,0 +1,82 @@
+// Owners of system handles: each kind closes its handle exactly once, on every path,
+// and cannot be copied (a copy would close the handle twice). Moving hands the
+// handle over. Add a kind as a traits struct (its type, its empty value, its close
+// call) and a name for the owner.
+#pragma once
+
+#include <windows.h>
+
+template <typename Traits> class HandleOwner {
+  public:
+    using Type = typename Traits::Type;
+
+    HandleOwner() = default;
+    explicit HandleOwner(Type handle) : handle_(handle) {}
+    ~HandleOwner() { Reset(); }
+    HandleOwner(const HandleOwner&) = delete;
+    HandleOwner& operator=(const HandleOwner&) = delete;
+    HandleOwner(HandleOwner&& other) noexcept : handle_(other.Release()) {}
+    HandleOwner& operator=(HandleOwner&& other) noexcept {
+        if (this != &other) Reset(other.Release());
+        return *this;
+    }
+
+    bool Valid() const { return handle_ != Traits::Empty(); }
+    explicit operator bool() const { return Valid(); }
+    Type Get() const { return handle_; }
+    // Gives the handle up without closing it.
+    Type Release() {
+        Type handle = handle_;
+        handle_ = Traits::Empty();
+        return handle;
+    }
+    // Closes the handle held (if any) and takes `handle`.
+    void Reset(Type handle = Traits::Empty()) {
+        if (Valid()) Traits::Close(handle_);
+        handle_ = handle;
+    }
+
+  private:
+    Type handle_ = Traits::Empty();
+};
+
+// A file or device from CreateFile: INVALID_HANDLE_VALUE when there is none.
+struct FileHandleTraits {
+    using Type = HANDLE;
+    static Type Empty() { return INVALID_HANDLE_VALUE; }
+    static void Close(Type handle) { CloseHandle(handle); }
+};
+using FileHandle = HandleOwner<FileHandleTraits>;
+
+// A folder listing from FindFirstFile.
+struct FindHandleTraits {
+    using Type = HANDLE;
+    static Type Empty() { return INVALID_HANDLE_VALUE; }
+    static void Close(Type handle) { FindClose(handle); }
+};
+using FindHandle = HandleOwner<FindHandleTraits>;
+
+// Kernel objects whose creators report failure as null: processes, threads, events,
+// mutexes. (A ToolHelp snapshot reports INVALID_HANDLE_VALUE, like CreateFile.)
+struct KernelHandleTraits {
+    using Type = HANDLE;
+    static Type Empty() { return nullptr; }
+    static void Close(Type handle) { CloseHandle(handle); }
+};
+using KernelHandle = HandleOwner<KernelHandleTraits>;
+
+// A library loaded at run time.
+struct ModuleHandleTraits {
+    using Type = HMODULE;
+    static Type Empty() { return nullptr; }
+    static void Close(Type module) { FreeLibrary(module); }
+};
+using ModuleHandle = HandleOwner<ModuleHandleTraits>;
+
+// A global atom, deleted once its receiver has read it.
+struct GlobalAtomTraits {
+    using Type = ATOM;
+    static Type Empty() { return 0; }
+    static void Close(Type atom) { GlobalDeleteAtom(atom); }
+};
+using GlobalAtom = HandleOwner<GlobalAtomTraits>;
