@@ -80,3 +80,22 @@ struct GlobalAtomTraits {
     static void Close(Type atom) { GlobalDeleteAtom(atom); }
 };
 using GlobalAtom = HandleOwner<GlobalAtomTraits>;
+
+// A ToolHelp snapshot: closed like a file, and INVALID_HANDLE_VALUE when there is none.
+using SnapshotHandle = HandleOwner<FileHandleTraits>;
+
+// An opened registry key. The predefined root keys are never put in one.
+struct RegistryKeyTraits {
+    using Type = HKEY;
+    static Type Empty() { return nullptr; }
+    static void Close(Type key) { RegCloseKey(key); }
+};
+using RegistryKey = HandleOwner<RegistryKeyTraits>;
+
+// A buffer that the system allocated for the caller with LocalAlloc (FormatMessage).
+struct LocalMemoryTraits {
+    using Type = HLOCAL;
+    static Type Empty() { return nullptr; }
+    static void Close(Type memory) { LocalFree(memory); }
+};
+using LocalMemory = HandleOwner<LocalMemoryTraits>;
