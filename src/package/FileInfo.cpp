@@ -1,0 +1,113 @@
+#include "package/FileInfo.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "package/Token.h"
+#include "support/CodePage.h"
+#include "support/Lists.h"
+
+namespace {
+
+// Reads a u32 length and that block at `offset`, moving `offset` past it. A length
+// beyond the end of the file takes what the file holds, so a damaged length never
+// asks for more memory than the file's size.
+std::string ReadBlock(ByteSource& file, int64_t& offset, int64_t fileSize) {
+    const uint32_t length = ReadU32At(file, offset);
+    offset += 4;
+    const int64_t available = fileSize > offset ? fileSize - offset : 0;
+    const int64_t wanted = length < available ? length : available;
+    std::string block(static_cast<size_t>(wanted), '\0');
+    block.resize(ReadFully(file, offset, block.data(), block.size()));
+    offset += length;
+    return block;
+}
+
+// The file-name part of a path: after its last backslash or colon (a backslash that is
+// the second byte of a double-byte character does not count).
+std::string FileNamePart(const std::string& path) {
+    size_t start = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(path[i]);
+        if (IsLeadByte(c)) {
+            ++i;
+        } else if (c == '\\' || c == ':') {
+            start = i + 1;
+        }
+    }
+    return path.substr(start);
+}
+
+} // namespace
+
+TGFileInfo::TGFileInfo() {
+    std::memset(&trailer_, 0, sizeof trailer_);
+}
+
+TGFileInfo::TGFileInfo(ByteSource& file) : TGFileInfo() {
+    if (!file.IsOpen()) return;
+    trailer_ = ReadTrailer(file);
+    if (!HasPackageMagic()) return;
+    const int64_t fileSize = file.Size();
+    int64_t offset = trailer_.packageStart;
+    languageBlock_ = ReadBlock(file, offset, fileSize);
+    configurationBlock_ = ReadBlock(file, offset, fileSize);
+    if (trailer_.headerBlockCount >= 3) webBlock_ = ReadBlock(file, offset, fileSize);
+}
+
+double TGFileInfo::RequiredSpace(uint64_t clusterSize) const {
+    double result = trailer_.requiredSizes[0];
+    for (int i = 1; i < kRequiredSizeCount; ++i)
+        if (clusterSize >= (uint64_t{256} << i)) result = trailer_.requiredSizes[i];
+    return result;
+}
+
+std::string TGFileInfo::UpdateUrl() const {
+    return ListItem(configurationBlock_, kUpdateUrlField);
+}
+
+std::string TGFileInfo::InfoFileName() const {
+    return FileNamePart(ListItem(configurationBlock_, kInfoFileField));
+}
+
+std::string TGFileInfo::SettingsFileName() const {
+    std::string base = InfoFileName();
+    base.erase(std::min(base.find('.'), base.size()));
+    return base + ".original";
+}
+
+std::string TGFileInfo::AgentExeName() const {
+    return ListItem(configurationBlock_, kAgentExeField);
+}
+
+std::string TGFileInfo::PackageToken() const {
+    return UnscrambleToken(ListItem(configurationBlock_, kPackageTokenField));
+}
+
+bool TGFileInfo::RunHidden() const {
+    return ListItem(configurationBlock_, kRunHiddenField) == "1";
+}
+
+std::string TGFileInfo::WebUrl() const {
+    return ListItem(webBlock_, kWebUrlField);
+}
+
+std::string TGFileInfo::WebFileName() const {
+    return ListItem(webBlock_, kWebFileNameField);
+}
+
+bool TGFileInfo::WebAlwaysDownload() const {
+    return ListItem(webBlock_, kWebAlwaysField) == "1";
+}
+
+std::string TGFileInfo::WebToken() const {
+    return UnscrambleToken(ListItem(webBlock_, kWebTokenField));
+}
+
+std::string TGFileInfo::WebFileSize() const {
+    return ListItem(webBlock_, kWebFileSizeField);
+}
+
+bool TGFileInfo::SameWebToken(const TGFileInfo& other) const {
+    return WebToken() == other.WebToken();
+}
