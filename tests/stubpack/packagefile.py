@@ -1,0 +1,53 @@
+"""Reading and laying out package bytes in the tests, independently of stubpack's code:
+the trailer, the end pointer, and records made by hand (for names stubpack refuses)."""
+import struct
+import zlib
+
+MAGIC = 0x4A3B2C1D
+TRAILER = struct.Struct("<BBHIIII8s9IBBBBBBI")
+assert TRAILER.size == 74
+
+
+def fake_stub(size=2048):
+    """A kernel look-alike: "MZ", e_lfanew 256, "PE" at 256, bytes 248..255 zero."""
+    stub = bytearray(size)
+    stub[0:2] = b"MZ"
+    struct.pack_into("<I", stub, 0x3C, 256)
+    stub[256:260] = b"PE\0\0"
+    for i in range(512, size):
+        stub[i] = (i * 31) & 0xFF
+    return bytes(stub)
+
+
+def trailer_fields(data):
+    """The 74-byte trailer found as the kernel finds it (end pointer when set)."""
+    end = len(data)
+    if data[:2] == b"MZ" and data[256:258] == b"PE":
+        high, low = struct.unpack_from("<II", data, 248)
+        if (high << 32 | low) > 0:
+            end = high << 32 | low
+    fields = TRAILER.unpack_from(data, end - 74)
+    names = ("format", "blocks", "reserved2", "start", "files", "magic", "checksum", "reserved20")
+    result = dict(zip(names, fields[:8]))
+    result["required"] = list(fields[8:17])
+    result.update(zip(("reserved64", "flags", "web", "ask", "agent", "autoupdate", "size"), fields[17:]))
+    result["end"] = end
+    return result
+
+
+def record(header, body, compress):
+    content = header.encode("latin-1") + b"\0" + body
+    if compress:
+        packed = zlib.compress(content, 6)
+        return struct.pack("<i", len(packed)) + packed
+    return struct.pack("<i", -len(content)) + content
+
+
+def package(stub, blocks, records, file_count, checksum=1234):
+    """stub + u32-framed header blocks + records + trailer, with the end pointer set."""
+    body = b"".join(struct.pack("<I", len(b)) + b for b in blocks) + b"".join(records)
+    trailer = TRAILER.pack(1, len(blocks), 0, len(stub), file_count, MAGIC, checksum, bytes(8),
+                           *([0] * 9), 0, 0, 0, 0, 0, 0, 74)
+    data = bytearray(stub + body + trailer)
+    struct.pack_into("<II", data, 248, len(data) >> 32, len(data) & 0xFFFFFFFF)
+    return bytes(data)

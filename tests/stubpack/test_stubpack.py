@@ -1,0 +1,380 @@
+#!/usr/bin/env python3
+"""stubpack end to end on this system: build, info, list, verify and extract real
+setup files, and the errors a user can make.  STUBPACK names the program."""
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import packagefile  # noqa: E402
+
+STUBPACK = os.environ.get("STUBPACK", "stubpack")
+EVEN_TIME = 1246402768  # 2009-06-30 22:59:28 UTC: even seconds, as DOS dates keep them
+
+
+def run(*args, check=None):
+    result = subprocess.run([STUBPACK, *args], capture_output=True, timeout=600)
+    out, err = result.stdout.decode("utf-8", "replace"), result.stderr.decode("utf-8", "replace")
+    if check is not None and result.returncode != check:
+        raise AssertionError(f"stubpack {' '.join(args)}: exit {result.returncode}, wanted {check}\n"
+                             f"{out}\n{err}")
+    return result.returncode, out, err
+
+
+def write(path, data, mtime=EVEN_TIME):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    os.utime(path, (mtime, mtime))
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def write_bytes(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def tree(folder):
+    """Relative path -> (bytes, modification time) of every file below folder."""
+    files = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            with open(path, "rb") as f:
+                files[os.path.relpath(path, folder)] = (f.read(), int(os.stat(path).st_mtime))
+    return files
+
+
+def text(size, seed):
+    words = [b"alpha", b"beta", b"gamma", b"delta", b"setup", b"file", b"\n"]
+    out = bytearray()
+    while len(out) < size:
+        seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+        out += words[seed % len(words)] + b" "
+    return bytes(out[:size])
+
+
+class StubpackTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="stubpack-test-")
+        self.stub = self.path("stub.exe")
+        with open(self.stub, "wb") as f:
+            f.write(packagefile.fake_stub())
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def path(self, *parts):
+        return os.path.join(self.dir, *parts)
+
+    def product(self, name="product"):
+        """Nested folders, blanks, non-ASCII names, empty and binary files."""
+        folder = self.path(name)
+        write(os.path.join(folder, "Setup.exe"), b"MZ engine")
+        write(os.path.join(folder, "Read me.txt"), text(5000, 1))
+        write(os.path.join(folder, "empty.dat"), b"")
+        write(os.path.join(folder, "Docs", "Guide", "Über café.txt"), text(70000, 2))
+        write(os.path.join(folder, "Docs", "empty"), b"")
+        write(os.path.join(folder, "bin", "random.bin"), os.urandom(200000))
+        write(os.path.join(folder, "00001#Plugin.dll"), b"\0\1\2\3" * 1000, mtime=EVEN_TIME + 86400 * 400)
+        return folder
+
+    def build(self, folder, output, *options, check=0):
+        return run("build", "--stub", self.stub, "--files", folder, "-o", output, *options, check=check)
+
+    def assertExtractsTo(self, setup, folder, *options):
+        out = self.path("out-" + os.path.basename(setup))
+        shutil.rmtree(out, ignore_errors=True)
+        run("extract", setup, "-o", out, *options, check=0)
+        self.assertEqual(tree(out), tree(folder))
+
+    def test_round_trip_with_and_without_web_block(self):
+        folder = self.product()
+        cases = [
+            ("plain", []),
+            ("web", ["--web-url", "http://example.com/dl", "--web-file", "Real Setup.exe",
+                     "--web-token", "wt-1", "--web-size", "123456", "--web-always"]),
+            ("stored", ["--store"]),
+            ("small pieces", ["--piece-size", "4K", "--jobs", "3"]),
+        ]
+        for name, options in cases:
+            with self.subTest(name):
+                setup = self.path(name + ".exe")
+                self.build(folder, setup, "--engine", "Setup.exe*/S /D=x", "--token", "tok", *options)
+                run("verify", setup, check=0)
+                self.assertExtractsTo(setup, folder)
+                _, info, _ = run("info", setup, check=0)
+                self.assertIn('PackageToken: "tok"', info)
+                self.assertIn("file count: 7", info)
+                if name == "web":
+                    self.assertIn("header blocks: 3", info)
+                    self.assertIn('WebFileName: "Real Setup.exe"', info)
+                    self.assertIn('WebToken: "wt-1"', info)
+                    self.assertIn("WebAlwaysDownload: yes", info)
+                else:
+                    self.assertIn("header blocks: 2", info)
+                    self.assertIn("web block: none", info)
+                _, listing, _ = run("list", setup, check=0)
+                lines = listing.splitlines()
+                # The engine's record comes first, with its "*" text.
+                self.assertIn("Setup.exe   [setup engine: Setup.exe*/S /D=x]", lines[1])
+                self.assertIn("2009-06-30 22:59:28", lines[1])
+                self.assertIn("Docs\\Guide\\Über café.txt", listing)
+
+    def test_names_are_stored_in_the_code_page(self):
+        folder = self.product()
+        setup = self.path("cp.exe")
+        self.build(folder, setup)
+        data = read(setup)
+        records = data[packagefile.trailer_fields(data)["start"]:]
+        self.assertNotIn("Über".encode("utf-8"), records)
+        # Stored records keep the name readable: "caf\xe9" in code page 1252.
+        self.build(folder, setup, "--store")
+        self.assertIn("Docs\\Guide\\\xdcber caf\xe9.txt".encode("latin-1"), read(setup))
+        # A name code page 1252 lacks is refused at build time; its own code page holds it.
+        greek = self.path("greek")
+        write(os.path.join(greek, "Ωmega", "άλφα.txt"), b"x")
+        code, _, err = self.build(greek, self.path("greek.exe"), check=2)
+        self.assertIn("άλφα.txt", err)
+        self.build(greek, self.path("greek.exe"), "--names-codepage", "1253")
+        self.assertExtractsTo(self.path("greek.exe"), greek, "--names-codepage", "1253")
+        # Raw names are kept as bytes both ways.
+        self.build(folder, self.path("raw.exe"), "--names-codepage", "raw", "--store")
+        self.assertIn("Über café".encode("utf-8"), read(self.path("raw.exe")))
+        self.assertExtractsTo(self.path("raw.exe"), folder, "--names-codepage", "raw")
+
+    def test_trailer_fields(self):
+        folder = self.product()
+        setup = self.path("t.exe")
+        self.build(folder, setup, "--multi-volume", "--agent-log", "--creates-agent", "--ask-before-download")
+        data = read(setup)
+        t = packagefile.trailer_fields(data)
+        self.assertEqual(t["magic"], packagefile.MAGIC)
+        self.assertEqual(t["start"], 2048)
+        self.assertEqual(t["end"], len(data))
+        self.assertEqual((t["format"], t["size"], t["files"]), (1, 74, 7))
+        self.assertEqual(t["flags"], 2 | 16)
+        self.assertEqual((t["web"], t["ask"], t["agent"], t["autoupdate"]), (0, 1, 1, 0))
+        sizes = [len(v[0]) for v in tree(folder).values()]
+        self.assertEqual(t["required"][0], sum(sizes))
+        for i in range(1, 9):
+            unit = 256 << i
+            self.assertEqual(t["required"][i], sum((s + unit - 1) // unit * unit for s in sizes), i)
+
+    def test_large_file_becomes_many_records_and_is_summed_for_verify(self):
+        folder = self.path("big")
+        big = text(60 << 20, 7)
+        write(os.path.join(folder, "big.txt"), big)
+        setup = self.path("big.exe")
+        # Stored, so that the package too is above 50 MiB: the kernel does not sum it.
+        self.build(folder, setup, "--piece-size", "1M", "--store")
+        _, listing, _ = run("list", setup, check=0)
+        self.assertIn(" 60 ", listing)  # 60 records of one file
+        self.assertIn("1 files, 60 records", listing)
+        run("verify", setup, check=0)
+        self.assertExtractsTo(setup, folder)
+        _, info, _ = run("info", setup, check=0)
+        self.assertIn("not checked by the kernel (file above 50 MiB)", info)
+        # stubpack still stored the sum, so verify finds a changed byte in a stored area.
+        with open(setup, "r+b") as f:
+            f.seek(2048 + 100)
+            byte = f.read(1)
+            f.seek(2048 + 100)
+            f.write(bytes([byte[0] ^ 1]))
+        code, _, err = run("verify", setup, check=1)
+        self.assertIn("checksum mismatch", err)
+
+    def test_same_records_whatever_the_number_of_jobs(self):
+        folder = self.product()
+        regions = []
+        for jobs in ("1", "3"):
+            setup = self.path(f"jobs{jobs}.exe")
+            self.build(folder, setup, "--jobs", jobs, "--piece-size", "8K", "--engine", "Setup.exe")
+            data = read(setup)
+            t = packagefile.trailer_fields(data)
+            # The records follow the two header blocks (their tokens are random).
+            offset = t["start"]
+            for _ in range(t["blocks"]):
+                offset += 4 + struct.unpack_from("<I", data, offset)[0]
+            regions.append(data[offset:t["end"] - 74])
+        self.assertEqual(regions[0], regions[1])
+
+    def test_checksum_damage_and_truncation(self):
+        folder = self.product()
+        setup = self.path("s.exe")
+        self.build(folder, setup)
+        data = read(setup)
+        t = packagefile.trailer_fields(data)
+
+        changed = bytearray(data)
+        changed[len(data) // 2] ^= 0x10
+        damaged = self.path("damaged.exe")
+        write_bytes(damaged, changed)
+        code, _, err = run("verify", damaged, check=1)
+        self.assertIn("checksum mismatch", err)
+        out = self.path("nothing")
+        run("extract", damaged, "-o", out, check=1)
+        self.assertFalse(os.path.exists(out))  # nothing extracted
+
+        truncated = self.path("truncated.exe")
+        write_bytes(truncated, data[: len(data) - 1000])
+        code, _, err = run("verify", truncated, check=1)
+        self.assertIn("no package found", err)
+
+        # Without a checksum the damage is found in the record itself.
+        unchecked = self.path("unchecked.exe")
+        write(self.path("one", "text.txt"), text(100000, 5))
+        self.build(self.path("one"), unchecked, "--no-checksum")
+        data = bytearray(read(unchecked))
+        self.assertEqual(packagefile.trailer_fields(bytes(data))["checksum"], 1234)
+        run("verify", unchecked, check=0)
+        data[len(data) - 74 - 2000] ^= 0x55  # inside the one, compressed record
+        write_bytes(unchecked, data)
+        code, _, err = run("verify", unchecked, check=1)
+        self.assertIn("damaged package: record", err)
+        code, _, err = run("extract", unchecked, "-o", self.path("partial"), check=1)
+        self.assertIn("damaged package", err)
+
+    def test_certificate_after_the_package(self):
+        folder = self.product()
+        setup = self.path("signed.exe")
+        self.build(folder, setup)
+        data = read(setup)
+        signed = data + b"\x30\x82" + os.urandom(3000)
+        write_bytes(setup, signed)
+        run("verify", setup, check=0)  # the end pointer finds the trailer; the tail is not summed
+        self.assertExtractsTo(setup, folder)
+        cleared = bytearray(signed)
+        cleared[248:256] = bytes(8)
+        write_bytes(setup, cleared)
+        code, info, err = run("info", setup, check=1)
+        self.assertIn("(no package)", info)
+
+    def test_refused_names_and_appended_records(self):
+        stub = packagefile.fake_stub()
+        records = [
+            packagefile.record("|Engine.exe*|0|", b"engine", True),
+            packagefile.record("|..\\evil.txt|0|", b"evil", False),
+            packagefile.record("|C:\\evil.txt|0|", b"evil", True),
+            packagefile.record("|Docs\\NUL.txt|0|", b"device", False),
+            packagefile.record("|A.bin|0|", b"first ", True),
+            packagefile.record("|A.bin|0|", b"second", False),
+            packagefile.record("|Docs\\sub\\ok.txt|0|", b"fine", False),
+        ]
+        setup = self.path("evil.exe")
+        write_bytes(setup, packagefile.package(stub, [b"", b"|a|b|c|d|e|"], records, 5))
+        code, _, err = run("verify", setup, check=1)
+        self.assertIn('record 4: a name the kernel refuses to write: "..\\evil.txt"', err)
+        out = self.path("evil", "target")
+        code, report, err = run("extract", setup, "-o", out, check=1)
+        self.assertEqual(err.count("stubpack: refused"), 3)
+        self.assertIn("3 files refused", err)
+        self.assertEqual(sorted(tree(out)), ["A.bin", "Docs/sub/ok.txt", "Engine.exe"])
+        self.assertEqual(tree(out)["A.bin"][0], b"first second")
+        self.assertFalse(os.path.exists(self.path("evil", "evil.txt")))
+        self.assertIn("setup engine: Engine.exe*", report)
+
+    def test_user_errors_exit_2_and_leave_no_output(self):
+        folder = self.product()
+        bad_stub = self.path("pe128.exe")
+        stub = bytearray(packagefile.fake_stub())
+        struct.pack_into("<I", stub, 0x3C, 128)
+        stub[128:132] = b"PE\0\0"
+        write_bytes(bad_stub, stub)
+        used_stub = self.path("setup-as-stub.exe")
+        self.build(folder, used_stub)
+        lang = self.path("bad.lang")
+        write_bytes(lang, b"# German\n!Language=German\ns0=Gut\nthis line is wrong\n")
+        out = self.path("out.exe")
+        cases = [
+            ("missing stub", ["--stub", self.path("none.exe"), "--files", folder], "none.exe: cannot read"),
+            ("missing folder", ["--stub", self.stub, "--files", self.path("none")], "none: not a folder"),
+            ("PE header at 128", ["--stub", bad_stub, "--files", folder], "PE header is at offset 128"),
+            ("a setup file as stub", ["--stub", used_stub, "--files", folder], "already carries a package"),
+            ("engine not there", ["--stub", self.stub, "--files", folder, "--engine", "Install.exe*/S"],
+             '"Install.exe" is not a file of'),
+            ("bad language line", ["--stub", self.stub, "--files", folder, "--lang", lang],
+             "bad.lang:4: expected NAME=VALUE"),
+            ("unknown option", ["--stub", self.stub, "--files", folder, "--frobnicate"],
+             "unknown option --frobnicate"),
+            ("bad level", ["--stub", self.stub, "--files", folder, "--level", "11"], "--level"),
+        ]
+        for name, args, message in cases:
+            with self.subTest(name):
+                code, _, err = run("build", *args, "-o", out)
+                self.assertEqual(code, 2, err)
+                self.assertIn(message, err)
+                self.assertFalse(os.path.exists(out))
+                self.assertEqual([f for f in os.listdir(self.dir) if "stubpack-" in f], [])
+        code, _, err = run("build")
+        self.assertEqual(code, 2)
+        code, _, err = run("extract", self.path("none.exe"))
+        self.assertEqual(code, 2)
+        self.assertIn("cannot open", err)
+
+    def test_language_sources(self):
+        folder = self.product()
+        sources = {
+            "English.lang": ("\ufeff# comment\r\nCharset=0\r\nFontName=Tahoma\r\ns0=Example Setup\r\n"
+                             "s10=\r\nBtnText=|&OK|&Cancel|\r\n", "utf-8"),
+            "ru.lang": ("!Language=Russian\nCharset=204\ns0=Установка\n", "utf-8"),
+            "fr.lang": ("!Language=French\n!Encoding=ANSI\ns0=Installation termin\xe9e\n", "latin-1"),
+        }
+        for name, (content, encoding) in sources.items():
+            write_bytes(self.path(name), content.encode(encoding))
+        setup = self.path("lang.exe")
+        self.build(folder, setup, *sum([["--lang", self.path(n)] for n in sources], []))
+        _, info, _ = run("info", setup, check=0)
+        self.assertIn("3 sections", info)
+        self.assertIn('section: "English"', info)
+        self.assertIn('"s10="', info)
+        self.assertIn('"BtnText=|&OK|&Cancel|"', info)
+        self.assertIn('"s0=Installation termin\\xE9e"', info)
+        cp1251 = "Установка".encode("cp1251")
+        self.assertIn('"s0=' + "".join(f"\\x{b:02X}" for b in cp1251) + '"', info)
+
+        bad = [
+            ("no code page", "s0=Ωmega\n", "bad.lang:1: not valid UTF-8, or a character that code page 1252 lacks"),
+            ("broken UTF-8", "s1=ok\ns0=\xff\xfe\n", "bad.lang:2:"),
+            ("unknown charset", "Charset=999\n", "bad.lang:1: no code page is known for Charset 999"),
+            ("duplicate key", "s0=a\nS0=b\n", 'bad.lang:2: "S0" is already set on line 1'),
+            ("unknown setting", "!Colour=red\n", 'bad.lang:1: unknown setting "!Colour"'),
+            ("control byte", "s0=a\x01b\n", "bad.lang:1: control bytes"),
+        ]
+        for name, content, message in bad:
+            with self.subTest(name):
+                write_bytes(self.path("bad.lang"), content.encode("utf-8", "surrogateescape")
+                                                       if "\xff" not in content else content.encode("latin-1"))
+                code, _, err = self.build(folder, self.path("x.exe"), "--lang", self.path("bad.lang"), check=2)
+                self.assertIn(message, err)
+
+    def test_interrupted_build_leaves_nothing(self):
+        folder = self.path("slow")
+        write(os.path.join(folder, "big.bin"), text(80 << 20, 3))
+        out = self.path("slow.exe")
+        process = subprocess.Popen([STUBPACK, "build", "--stub", self.stub, "--files", folder, "-o", out,
+                                    "--jobs", "1", "--level", "9"], stderr=subprocess.DEVNULL)
+        deadline = time.time() + 60
+        while not [f for f in os.listdir(self.dir) if "stubpack-" in f]:
+            self.assertIsNone(process.poll(), "the build ended before it could be interrupted")
+            self.assertLess(time.time(), deadline)
+            time.sleep(0.01)
+        process.send_signal(signal.SIGINT)
+        process.wait(timeout=60)
+        self.assertNotEqual(process.returncode, 0)
+        self.assertFalse(os.path.exists(out))
+        self.assertEqual([f for f in os.listdir(self.dir) if "stubpack-" in f], [])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,209 @@
+// stubpack build: a setup file from a kernel, a folder of files and options.
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+#include "CodePageText.h"
+#include "Commands.h"
+#include "FolderScan.h"
+#include "LanguageSource.h"
+#include "Options.h"
+#include "PackageWriter.h"
+#include "package/FileInfo.h"
+#include "package/Token.h"
+#include "support/Lists.h"
+#include "support/Numbers.h"
+#include "support/TextSearch.h"
+
+namespace {
+
+const std::vector<OptionSpec> kBuildOptions = {
+    {"--stub", "", true},           {"--files", "", true},
+    {"--output", "-o", true},       {"--engine", "", true},
+    {"--lang", "", true},           {"--update-url", "", true},
+    {"--info-file", "", true},      {"--agent-exe", "", true},
+    {"--token", "", true},          {"--run-hidden", "", false},
+    {"--web-url", "", true},        {"--web-file", "", true},
+    {"--web-always", "", false},    {"--web-token", "", true},
+    {"--web-size", "", true},       {"--always-inform-space", "", false},
+    {"--multi-volume", "", false},  {"--cd-spanned", "", false},
+    {"--activity-bar", "", false},  {"--agent-log", "", false},
+    {"--web-installer", "", false}, {"--ask-before-download", "", false},
+    {"--creates-agent", "", false}, {"--auto-update-prog", "", false},
+    {"--store", "", false},         {"--level", "", true},
+    {"--piece-size", "", true},     {"--jobs", "-j", true},
+    {"--no-checksum", "", false},   {"--names-codepage", "", true},
+};
+
+// The largest record must keep its signed 32-bit length, compressed or not.
+constexpr uint64_t kMaxPieceSize = 1u << 30;
+
+void SystemRandom(unsigned char* bytes, size_t count) {
+    std::random_device device;
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<unsigned char>(device());
+}
+
+// A token for a package whose author gave none: present, like in every package, and
+// unlikely to match another.
+std::string RandomToken() {
+    unsigned char bytes[8];
+    SystemRandom(bytes, sizeof bytes);
+    std::string token;
+    for (unsigned char b : bytes)
+        token += "0123456789abcdef"[b >> 4], token += "0123456789abcdef"[b & 15];
+    return token;
+}
+
+std::string ListOf(const std::vector<std::string>& fields) {
+    std::string list;
+    for (size_t i = 0; i < fields.size(); ++i)
+        SetListItem(list, static_cast<int>(i), fields[i]);
+    return list;
+}
+
+// Puts the engine's file first and gives it its record name with "*" and extra text.
+Outcome PlaceEngine(const std::string& engine, int namesCodePage, const std::string& folder,
+                    PackageSpec& spec) {
+    const size_t star = engine.find('*');
+    std::string name = engine.substr(0, star);
+    const std::string extra = star == std::string::npos ? "" : engine.substr(star + 1);
+    if (extra.find('|') != std::string::npos)
+        return UsageError("--engine: the text after \"*\" cannot hold \"|\"");
+    for (char& c : name)
+        if (c == '/') c = '\\';
+    if (namesCodePage != 0) {
+        const auto converted = Utf8ToCodePage(name, namesCodePage);
+        if (!converted)
+            return UsageError("--engine: code page " + std::to_string(namesCodePage) +
+                              " cannot hold \"" + name + "\"");
+        name = *converted;
+    }
+    // Windows names ignore case; an exact match wins.
+    auto found = std::find_if(spec.files.begin(), spec.files.end(),
+                              [&](const SourceFile& f) { return f.recordName == name; });
+    if (found == spec.files.end())
+        found = std::find_if(spec.files.begin(), spec.files.end(), [&](const SourceFile& f) {
+            return UpperCaseAscii(f.recordName) == UpperCaseAscii(name);
+        });
+    if (found == spec.files.end())
+        return UsageError("--engine: \"" + engine.substr(0, star) + "\" is not a file of " +
+                          folder);
+    std::rotate(spec.files.begin(), found, found + 1);
+    spec.engineRecordName = spec.files[0].recordName + "*" + extra;
+    return std::nullopt;
+}
+
+Outcome ParseNumbers(const Options& options, PackageSpec& spec) {
+    if (options.Has("--level")) {
+        const auto level = ParseInt64(options.Value("--level"));
+        if (!level || *level < 1 || *level > 9) return UsageError("--level: a number from 1 to 9");
+        spec.records.level = static_cast<int>(*level);
+    }
+    if (options.Has("--piece-size") && (!ParseSize(options.Value("--piece-size"), spec.pieceSize) ||
+                                        spec.pieceSize > kMaxPieceSize))
+        return UsageError("--piece-size: a size from 1 byte to 1G, such as 16M");
+    spec.records.jobs = std::max(1u, std::thread::hardware_concurrency());
+    if (options.Has("--jobs")) {
+        const auto jobs = ParseInt64(options.Value("--jobs"));
+        if (!jobs || *jobs < 1 || *jobs > 256) return UsageError("--jobs: a number from 1 to 256");
+        spec.records.jobs = static_cast<unsigned>(*jobs);
+    }
+    if (options.Has("--web-size") && !ParseInt64(options.Value("--web-size")))
+        return UsageError("--web-size: the real setup file's size in bytes");
+    // Room for a few pieces per worker, so that no worker waits for the writer.
+    spec.records.memoryBudget =
+        std::max<uint64_t>(256u << 20, 3 * spec.records.jobs * spec.pieceSize);
+    return std::nullopt;
+}
+
+void SetTrailerFlags(const Options& options, TPackageTrailer& trailer) {
+    const std::pair<const char*, uint8_t> flags[] = {
+        {"--always-inform-space", kFlagAlwaysInformSpace},
+        {"--multi-volume", kFlagMultiVolume},
+        {"--cd-spanned", kFlagCdSpanned},
+        {"--activity-bar", kFlagShowActivityBar},
+        {"--agent-log", kFlagAgentLogOn},
+    };
+    for (const auto& [name, bit] : flags)
+        if (options.Has(name)) trailer.flags |= bit;
+    trailer.isWebInstaller = options.Has("--web-installer");
+    trailer.askBeforeDownload = options.Has("--ask-before-download");
+    trailer.createsAgent = options.Has("--creates-agent");
+    trailer.isAutoUpdateProg = options.Has("--auto-update-prog");
+}
+
+Outcome Build(int argc, char** argv, int first) {
+    Options options;
+    if (auto error = options.Parse(argc, argv, first, kBuildOptions)) return error;
+    if (!options.Positionals().empty())
+        return UsageError("build: unexpected argument \"" + options.Positionals()[0] + "\"");
+    for (const char* required : {"--stub", "--files", "--output"})
+        if (options.Value(required).empty())
+            return UsageError(std::string("build: ") + required + " is needed");
+
+    PackageSpec spec;
+    spec.stubPath = options.Value("--stub");
+    const std::string folder = options.Value("--files");
+    const std::string output = options.Value("--output");
+    int namesCodePage = 0;
+    if (auto error = NamesCodePageOption(options, namesCodePage)) return error;
+    if (auto error = ParseNumbers(options, spec)) return error;
+    spec.records.compress = !options.Has("--store");
+    spec.computeChecksum = !options.Has("--no-checksum");
+
+    // Cheap checks first: a wrong stub is found before any file is read.
+    {
+        std::string head(512, '\0');
+        const auto stub = OpenFileSource(spec.stubPath);
+        if (!stub->IsOpen()) return UsageError(spec.stubPath + ": cannot read the stub");
+        head.resize(ReadFully(*stub, 0, head.data(), head.size()));
+        if (head.size() < 260)
+            return UsageError(spec.stubPath + ": not a Windows program (too short)");
+        if (auto error = CheckStub(spec.stubPath, head)) return error;
+    }
+    std::vector<LanguageSection> sections;
+    for (const std::string& path : options.Values("--lang")) {
+        LanguageSection section;
+        if (auto error = ReadLanguageSource(path, section)) return error;
+        sections.push_back(std::move(section));
+    }
+    spec.languageBlock = ComposeLanguageBlock(sections);
+
+    if (auto error = ScanFolder(folder, namesCodePage, spec.files)) return error;
+    if (options.Has("--engine"))
+        if (auto error = PlaceEngine(options.Value("--engine"), namesCodePage, folder, spec))
+            return error;
+
+    const std::string token = options.Value("--token", RandomToken());
+    spec.configurationBlock =
+        ListOf({options.Value("--update-url", "http://"), options.Value("--info-file", ".info"),
+                options.Value("--agent-exe", ".exe"), ScrambleToken(token, SystemRandom),
+                options.Has("--run-hidden") ? "1" : "0"});
+    spec.withWebBlock = options.Has("--web-url") || options.Has("--web-file") ||
+                        options.Has("--web-token") || options.Has("--web-size") ||
+                        options.Has("--web-always");
+    if (spec.withWebBlock)
+        spec.webBlock =
+            ListOf({options.Value("--web-url"), options.Value("--web-file"),
+                    options.Has("--web-always") ? "1" : "0",
+                    ScrambleToken(options.Value("--web-token", RandomToken()), SystemRandom),
+                    options.Value("--web-size", "0")});
+    SetTrailerFlags(options, spec.trailer);
+
+    PackageSummary summary;
+    if (auto error = WritePackage(spec, output, summary)) return error;
+    std::printf("%s: %zu files in %llu records, %llu bytes of files, %llu bytes written\n",
+                output.c_str(), spec.files.size(), static_cast<unsigned long long>(summary.records),
+                static_cast<unsigned long long>(summary.bytesIn),
+                static_cast<unsigned long long>(summary.bytesOut));
+    return std::nullopt;
+}
+
+} // namespace
+
+int RunBuild(int argc, char** argv, int first) {
+    if (auto error = Build(argc, argv, first)) return Report(*error);
+    return 0;
+}

@@ -1,0 +1,171 @@
+// stubpack extract: every file of a package into a folder, with its date. Names that
+// would leave the folder are refused, as the kernel refuses them.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "Commands.h"
+#include "DosStamp.h"
+#include "Options.h"
+#include "PackageReader.h"
+#include "Progress.h"
+#include "RecordNames.h"
+#include "package/SafeName.h"
+
+namespace {
+
+const std::vector<OptionSpec> kExtractOptions = {
+    {"--output", "-o", true},
+    {"--names-codepage", "", true},
+    {"--ignore-checksum", "", false},
+};
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t done = ::write(fd, bytes.data(), bytes.size());
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(done));
+    }
+    return true;
+}
+
+void SetModificationTime(const std::string& path, uint32_t stamp) {
+    const time_t when = TimeOfDosStamp(stamp);
+    if (when == -1) return;
+    struct timespec times[2] = {{when, 0}, {when, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+struct ExtractTally {
+    uint64_t files = 0;
+    uint64_t bytes = 0;
+    uint64_t refused = 0;
+    uint64_t failed = 0;
+    std::string engineName;
+};
+
+class Extraction {
+  public:
+    Extraction(const OpenedPackage& package, std::string target, int codePage)
+        : package_(package), target_(std::move(target)), codePage_(codePage) {}
+
+    Outcome Run(ExtractTally& tally) {
+        std::error_code error;
+        std::filesystem::create_directories(target_, error);
+        if (error) return UsageError(target_ + ": cannot create the folder: " + error.message());
+        const auto records = package_.Records();
+        Progress progress("extracting", static_cast<uint64_t>(package_.place.trailerStart));
+        int64_t reached = 0;
+        RecordStep step;
+        while ((step = records->Next()) == RecordStep::Record) {
+            const RecordInfo& record = records->Current();
+            if (!record.header.engineName.empty()) tally.engineName = record.header.engineName;
+            if (auto fault = WriteRecord(*records, record, tally)) return fault;
+            const int64_t end = record.offset + 4 + record.storedLength;
+            progress.Advance(static_cast<uint64_t>(end - reached));
+            reached = end;
+        }
+        if (step == RecordStep::Damaged)
+            return FaultError(package_.path + ": damaged package: " + records->Fault());
+        return std::nullopt;
+    }
+
+  private:
+    Outcome WriteRecord(RecordStream& records, const RecordInfo& record, ExtractTally& tally) {
+        const std::string& name = record.header.name;
+        const std::string shown = DisplayName(name, codePage_);
+        if (!IsSafeRecordName(name)) {
+            ++tally.refused;
+            std::fprintf(stderr,
+                         "stubpack: refused \"%s\": the name would leave the target folder "
+                         "or names a device\n",
+                         shown.c_str());
+            return std::nullopt;
+        }
+        const std::string path = target_ + "/" + LocalRelativePath(name, codePage_);
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+        // The first record of a name creates the file; later ones of the same name append.
+        const bool first = written_.insert(name).second;
+        const int fd = ::open(path.c_str(),
+                              O_WRONLY | O_CLOEXEC | (first ? O_CREAT | O_TRUNC : O_APPEND), 0666);
+        if (fd < 0) {
+            ++tally.failed;
+            std::fprintf(stderr, "stubpack: %s: cannot write: %s\n", path.c_str(),
+                         std::strerror(errno));
+            return std::nullopt;
+        }
+        if (first) ++tally.files;
+        std::string_view piece;
+        BodyStep body;
+        bool ok = true;
+        while ((body = records.ReadBody(piece)) == BodyStep::Piece) {
+            ok = ok && WriteAll(fd, piece);
+            tally.bytes += piece.size();
+        }
+        ok = ::close(fd) == 0 && ok;
+        if (body == BodyStep::Damaged) {
+            // What was written is not the file: leave nothing that looks complete.
+            ::unlink(path.c_str());
+            return FaultError(package_.path + ": damaged package: " + records.Fault());
+        }
+        if (!ok) {
+            ++tally.failed;
+            std::fprintf(stderr, "stubpack: %s: cannot write: %s\n", path.c_str(),
+                         std::strerror(errno));
+            return std::nullopt;
+        }
+        if (record.header.stamp != 0) SetModificationTime(path, record.header.stamp);
+        return std::nullopt;
+    }
+
+    const OpenedPackage& package_;
+    const std::string target_;
+    const int codePage_;
+    std::set<std::string> written_;
+};
+
+Outcome Extract(const Options& options) {
+    if (options.Positionals().size() != 1) return UsageError("extract: give one setup file");
+    int codePage = 0;
+    if (auto error = NamesCodePageOption(options, codePage)) return error;
+    OpenedPackage package;
+    if (auto error = OpenPackage(options.Positionals()[0], package)) return error;
+    if (!package.checksumAccepted && !options.Has("--ignore-checksum")) {
+        char text[120];
+        std::snprintf(text, sizeof text,
+                      ": checksum mismatch (stored 0x%08X, computed 0x%08X); nothing "
+                      "extracted (--ignore-checksum extracts anyway)",
+                      package.trailer.checksum, package.computedChecksum);
+        return FaultError(package.path + text);
+    }
+    const std::string target = options.Value("--output", ".");
+    ExtractTally tally;
+    if (auto error = Extraction(package, target, codePage).Run(tally)) return error;
+    std::printf("%llu files, %llu bytes extracted to %s",
+                static_cast<unsigned long long>(tally.files),
+                static_cast<unsigned long long>(tally.bytes), target.c_str());
+    if (!tally.engineName.empty())
+        std::printf("; setup engine: %s", DisplayName(tally.engineName, codePage).c_str());
+    std::printf("\n");
+    if (tally.refused || tally.failed)
+        return FaultError(std::to_string(tally.refused) + " files refused, " +
+                          std::to_string(tally.failed) + " could not be written");
+    return std::nullopt;
+}
+
+} // namespace
+
+int RunExtract(int argc, char** argv, int first) {
+    Options options;
+    if (auto error = options.Parse(argc, argv, first, kExtractOptions)) return Report(*error);
+    if (auto error = Extract(options)) return Report(*error);
+    return 0;
+}

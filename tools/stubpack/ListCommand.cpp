@@ -1,0 +1,78 @@
+// stubpack list: the files of a package, a line each.
+#include <cstdio>
+
+#include "Commands.h"
+#include "DosStamp.h"
+#include "Options.h"
+#include "PackageReader.h"
+#include "RecordNames.h"
+
+namespace {
+
+struct ListedFile {
+    std::string name;
+    std::string engineName;
+    uint64_t size = 0;
+    uint64_t packed = 0;
+    int records = 0;
+    bool compressed = false;
+    uint32_t stamp = 0;
+};
+
+void PrintFile(const ListedFile& file, int codePage) {
+    std::printf("%12llu %12llu  %-7s %4d  %-19s  %s", static_cast<unsigned long long>(file.size),
+                static_cast<unsigned long long>(file.packed),
+                file.compressed ? "deflate" : "stored", file.records,
+                DosStampText(file.stamp).c_str(), DisplayName(file.name, codePage).c_str());
+    if (!file.engineName.empty())
+        std::printf("   [setup engine: %s]", DisplayName(file.engineName, codePage).c_str());
+    std::printf("\n");
+}
+
+} // namespace
+
+int RunList(int argc, char** argv, int first) {
+    Options options;
+    if (auto error = options.Parse(argc, argv, first, {{"--names-codepage", "", true}}))
+        return Report(*error);
+    if (options.Positionals().size() != 1) return Report(UsageError("list: give one setup file"));
+    int codePage = 0;
+    if (auto error = NamesCodePageOption(options, codePage)) return Report(*error);
+    OpenedPackage package;
+    if (auto error = OpenPackage(options.Positionals()[0], package)) return Report(*error);
+
+    std::printf("%12s %12s  %-7s %4s  %-19s  %s\n", "size", "packed", "method", "recs", "date",
+                "name");
+    const auto records = package.Records();
+    ListedFile file;
+    uint64_t files = 0;
+    RecordStep step;
+    while ((step = records->Next()) == RecordStep::Record) {
+        const RecordInfo& record = records->Current();
+        // Consecutive records of one name are one file.
+        if (file.records > 0 && record.header.name != file.name) {
+            PrintFile(file, codePage);
+            file = ListedFile{};
+        }
+        if (file.records == 0) {
+            file.name = record.header.name;
+            ++files;
+        }
+        if (!record.header.engineName.empty()) file.engineName = record.header.engineName;
+        file.packed += static_cast<uint64_t>(record.storedLength) + 4;
+        file.compressed = file.compressed || record.compressed;
+        file.stamp = record.header.stamp;
+        ++file.records;
+        std::string_view piece;
+        BodyStep body;
+        while ((body = records->ReadBody(piece)) == BodyStep::Piece)
+            file.size += piece.size();
+        if (body == BodyStep::Damaged) break;
+    }
+    if (file.records > 0) PrintFile(file, codePage);
+    if (step == RecordStep::Damaged || !records->Fault().empty())
+        return Report(FaultError(package.path + ": damaged package: " + records->Fault()));
+    std::printf("%llu files, %lld records\n", static_cast<unsigned long long>(files),
+                static_cast<long long>(records->RecordsRead() - package.trailer.headerBlockCount));
+    return 0;
+}

@@ -1,0 +1,149 @@
+#include "PackageWriter.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "OutputFile.h"
+#include "Progress.h"
+#include "package/ByteSource.h"
+#include "package/Checksum.h"
+#include "package/RecordHeader.h"
+
+namespace {
+
+std::string U32Bytes(uint32_t value) {
+    std::string bytes(4, '\0');
+    std::memcpy(bytes.data(), &value, 4);
+    return bytes;
+}
+
+uint32_t U32At(const std::string& bytes, size_t offset) {
+    uint32_t value;
+    std::memcpy(&value, bytes.data() + offset, 4);
+    return value;
+}
+
+// A header block: its u32 length, then its bytes.
+std::string HeaderBlock(const std::string& content) {
+    return U32Bytes(static_cast<uint32_t>(content.size())) + content;
+}
+
+// The records of each file: one per piece, all under the file's name; an empty file
+// still has its one record.
+std::vector<RecordTask> RecordTasks(const PackageSpec& spec) {
+    std::vector<RecordTask> tasks;
+    for (size_t i = 0; i < spec.files.size(); ++i) {
+        const SourceFile& file = spec.files[i];
+        const bool isEngine = i == 0 && !spec.engineRecordName.empty();
+        const std::string header =
+            ComposeRecordHeader(isEngine ? spec.engineRecordName : file.recordName, file.stamp);
+        uint64_t offset = 0;
+        do {
+            const uint64_t length = std::min(spec.pieceSize, file.size - offset);
+            tasks.push_back({file.path, header, offset, length});
+            offset += length;
+        } while (offset < file.size);
+    }
+    return tasks;
+}
+
+} // namespace
+
+Outcome CheckStub(const std::string& stubPath, const std::string& stub) {
+    if (stub.size() < kPEHeaderOffset + 4 || stub[0] != 'M' || stub[1] != 'Z')
+        return UsageError(stubPath + ": not a Windows program (no \"MZ\" at its start)");
+    const uint32_t peOffset = U32At(stub, 0x3C);
+    if (peOffset != kPEHeaderOffset || std::memcmp(stub.data() + kPEHeaderOffset, "PE\0\0", 4) != 0)
+        return UsageError(stubPath + ": its PE header is at offset " + std::to_string(peOffset) +
+                          ", not at 256; the kernel keeps the package end pointer at 248..255, so "
+                          "its headers must be moved to 256 (scripts/pe_move_headers.py)");
+    for (int64_t i = kEndPointerHighOffset; i < kPEHeaderOffset; ++i)
+        if (stub[static_cast<size_t>(i)] != 0)
+            return UsageError(stubPath + ": bytes 248..255 are not 0: it already carries a "
+                                         "package (is it a setup file rather than the kernel?)");
+    if (stub.size() > 0xFFFFFFFFu) return UsageError(stubPath + ": larger than 4 GiB");
+    return std::nullopt;
+}
+
+void FillRequiredSizes(const std::vector<SourceFile>& files, TPackageTrailer& trailer) {
+    uint64_t sums[kRequiredSizeCount] = {};
+    for (const SourceFile& file : files) {
+        sums[0] += file.size;
+        for (int i = 1; i < kRequiredSizeCount; ++i) {
+            const uint64_t unit = uint64_t{256} << i;
+            sums[i] += (file.size + unit - 1) / unit * unit;
+        }
+    }
+    // A larger sum cannot be stored; the largest value still says "more than this".
+    for (int i = 0; i < kRequiredSizeCount; ++i)
+        trailer.requiredSizes[i] =
+            sums[i] > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(sums[i]);
+}
+
+Outcome WritePackage(const PackageSpec& spec, const std::string& outputPath,
+                     PackageSummary& summary) {
+    summary = PackageSummary{};
+    std::string stub;
+    {
+        const auto source = OpenFileSource(spec.stubPath);
+        if (!source->IsOpen()) return UsageError(spec.stubPath + ": cannot read the stub");
+        stub.resize(static_cast<size_t>(source->Size()));
+        if (ReadFully(*source, 0, stub.data(), stub.size()) != stub.size())
+            return UsageError(spec.stubPath + ": cannot read the stub");
+    }
+    if (auto error = CheckStub(spec.stubPath, stub)) return error;
+
+    OutputFile out;
+    if (auto error = out.Open(outputPath)) return error;
+    std::string head =
+        stub + HeaderBlock(spec.languageBlock) + HeaderBlock(spec.configurationBlock);
+    if (spec.withWebBlock) head += HeaderBlock(spec.webBlock);
+    if (auto error = out.Write(head)) return error;
+
+    const std::vector<RecordTask> tasks = RecordTasks(spec);
+    uint64_t totalBytes = 0;
+    for (const SourceFile& file : spec.files)
+        totalBytes += file.size;
+    {
+        Progress progress("building", totalBytes);
+        RecordCompressor compressor(tasks, spec.records);
+        for (size_t i = 0; i < tasks.size(); ++i) {
+            MadeRecord record;
+            if (auto error = compressor.Next(record)) return error;
+            if (auto error = out.Write(record.bytes)) return error;
+            const bool lastOfFile = i + 1 == tasks.size() || tasks[i + 1].path != tasks[i].path;
+            progress.Advance(record.bodyLength, lastOfFile ? 1 : 0);
+            ++summary.records;
+        }
+    }
+    summary.bytesIn = totalBytes;
+
+    TPackageTrailer trailer = spec.trailer;
+    trailer.formatByte = 1;
+    trailer.headerBlockCount = spec.withWebBlock ? 3 : 2;
+    trailer.packageStart = static_cast<uint32_t>(stub.size());
+    trailer.fileCount = static_cast<uint32_t>(spec.files.size());
+    trailer.magic = kPackageMagic;
+    trailer.checksum = kNoChecksum;
+    trailer.trailerSize = kTrailerSize;
+    FillRequiredSizes(spec.files, trailer);
+    const int64_t trailerOffset = out.Position();
+    if (auto error = out.Write(TrailerBytes(trailer))) return error;
+
+    const uint64_t end = static_cast<uint64_t>(out.Position());
+    if (auto error = out.WriteAt(kEndPointerHighOffset, U32Bytes(static_cast<uint32_t>(end >> 32)) +
+                                                            U32Bytes(static_cast<uint32_t>(end))))
+        return error;
+    if (spec.computeChecksum) {
+        // The kernel's own sum over the file as written (it skips files above 50 MiB;
+        // stubpack stores the sum for them too, so that verify can check them).
+        if (auto error = out.Flush()) return error;
+        const auto written = OpenFileSource(out.TemporaryPath());
+        const uint32_t sum = PackageChecksumOfAnySize(*written, kTrailerSize);
+        if (auto error =
+                out.WriteAt(trailerOffset + offsetof(TPackageTrailer, checksum), U32Bytes(sum)))
+            return error;
+    }
+    summary.bytesOut = end;
+    return out.Commit();
+}

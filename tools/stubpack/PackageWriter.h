@@ -1,0 +1,46 @@
+// Writes a setup file: the kernel, the header blocks, the file records, the trailer,
+// the checksum and the package end pointer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FolderScan.h"
+#include "RecordCompressor.h"
+#include "ToolError.h"
+#include "package/Trailer.h"
+
+struct PackageSpec {
+    std::string stubPath;
+    // The files in record order; the setup engine, when there is one, first.
+    std::vector<SourceFile> files;
+    // The engine's record name with "*" and its extra text; empty for none.
+    std::string engineRecordName;
+    std::string languageBlock;
+    std::string configurationBlock;
+    bool withWebBlock = false;
+    std::string webBlock;
+    // Flags, bytes 66 to 69 and the reserved bytes; the writer fills the rest.
+    TPackageTrailer trailer{};
+    bool computeChecksum = true;
+    uint64_t pieceSize = 16u << 20;
+    RecordSettings records;
+};
+
+struct PackageSummary {
+    uint64_t records = 0;
+    uint64_t bytesIn = 0;
+    uint64_t bytesOut = 0;
+};
+
+// Checks that `stub` is a kernel this format fits: "MZ", its PE header at 256, and
+// the end pointer's bytes 248..255 still 0.
+Outcome CheckStub(const std::string& stubPath, const std::string& stub);
+
+// The required-size entries of these file sizes (each sum stops at 0xFFFFFFFF).
+void FillRequiredSizes(const std::vector<SourceFile>& files, TPackageTrailer& trailer);
+
+// Writes the package to `outputPath`; nothing is left there when it fails.
+Outcome WritePackage(const PackageSpec& spec, const std::string& outputPath,
+                     PackageSummary& summary);

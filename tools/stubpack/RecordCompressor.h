@@ -1,0 +1,71 @@
+// Turns file pieces into package records on all cores and hands them out in order.
+// Memory stays bounded: workers take a new piece only while the pieces taken but not
+// yet handed out stay within a budget.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ToolError.h"
+
+// One record to make: `length` bytes of the file at `path` from `offset`, behind the
+// record header text.
+struct RecordTask {
+    std::string path;
+    std::string header;
+    uint64_t offset = 0;
+    uint64_t length = 0;
+};
+
+struct RecordSettings {
+    bool compress = true;
+    int level = 9;
+    unsigned jobs = 1;
+    uint64_t memoryBudget = 256u << 20;
+};
+
+// A finished record: its signed length field and its bytes.
+struct MadeRecord {
+    std::string bytes;
+    uint64_t bodyLength = 0;
+    bool compressed = false;
+};
+
+class RecordCompressor {
+  public:
+    RecordCompressor(const std::vector<RecordTask>& tasks, const RecordSettings& settings);
+    ~RecordCompressor();
+    RecordCompressor(const RecordCompressor&) = delete;
+    RecordCompressor& operator=(const RecordCompressor&) = delete;
+
+    // The record of the next task, in task order; an error when its file could not be
+    // read. Stops the workers after an error.
+    Outcome Next(MadeRecord& record);
+
+  private:
+    struct Done {
+        MadeRecord record;
+        Outcome error;
+    };
+    void Work();
+
+    const std::vector<RecordTask>& tasks_;
+    const RecordSettings settings_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    size_t nextTask_ = 0;
+    size_t nextOut_ = 0;
+    uint64_t inFlight_ = 0;
+    bool stop_ = false;
+    std::map<size_t, Done> done_;
+    std::vector<std::thread> workers_;
+};
+
+// The record of `content` (header, byte 0, body): deflated when that is smaller.
+// `stream` is a deflate state made by the caller and reused across records.
+MadeRecord MakeRecord(const std::string& content, uint64_t bodyLength, bool compress, void* stream);

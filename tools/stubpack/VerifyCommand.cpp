@@ -1,0 +1,76 @@
+// stubpack verify: the checks the kernel makes before it extracts, and every record
+// read to its end. Exit status 0, or 1 with the first fault named.
+#include <cstdio>
+#include <set>
+
+#include "Commands.h"
+#include "Options.h"
+#include "PackageReader.h"
+#include "RecordNames.h"
+#include "package/Checksum.h"
+#include "package/SafeName.h"
+
+namespace {
+
+Outcome Verify(const std::string& path, int codePage, std::string& summary) {
+    OpenedPackage package;
+    if (auto error = OpenPackage(path, package)) return error;
+    char text[160];
+    if (!package.checksumAccepted) {
+        std::snprintf(text, sizeof text, ": checksum mismatch: stored 0x%08X, computed 0x%08X",
+                      package.trailer.checksum, package.computedChecksum);
+        return FaultError(path + text);
+    }
+    // The kernel does not sum files above 50 MiB; a sum stored for them is checked here.
+    if (package.file->Size() > kChecksumSizeLimit && package.trailer.checksum != kNoChecksum) {
+        const uint32_t full = PackageChecksumOfAnySize(*package.file, package.trailer.trailerSize);
+        if (full != package.trailer.checksum) {
+            std::snprintf(text, sizeof text, ": checksum mismatch: stored 0x%08X, computed 0x%08X",
+                          package.trailer.checksum, full);
+            return FaultError(path + text);
+        }
+    }
+    const auto records = package.Records();
+    std::set<std::string> names;
+    uint64_t bytes = 0;
+    RecordStep step;
+    while ((step = records->Next()) == RecordStep::Record) {
+        const RecordInfo& record = records->Current();
+        if (!IsSafeRecordName(record.header.name))
+            return FaultError(path + ": record " + std::to_string(records->RecordsRead()) +
+                              ": a name the kernel refuses to write: \"" +
+                              DisplayName(record.header.name, codePage) + "\"");
+        names.insert(record.header.name);
+        std::string_view piece;
+        BodyStep body;
+        while ((body = records->ReadBody(piece)) == BodyStep::Piece)
+            bytes += piece.size();
+        if (body == BodyStep::Damaged) break;
+    }
+    if (!records->Fault().empty())
+        return FaultError(path + ": damaged package: " + records->Fault());
+    if (names.size() != package.trailer.fileCount)
+        std::fprintf(stderr,
+                     "stubpack: note: %s: the trailer counts %u files, the records name %zu\n",
+                     path.c_str(), package.trailer.fileCount, names.size());
+    std::snprintf(text, sizeof text, ": OK: %zu files, %llu bytes, checksum 0x%08X%s", names.size(),
+                  static_cast<unsigned long long>(bytes), package.trailer.checksum,
+                  package.trailer.checksum == kNoChecksum ? " (not computed)" : "");
+    summary = path + text;
+    return std::nullopt;
+}
+
+} // namespace
+
+int RunVerify(int argc, char** argv, int first) {
+    Options options;
+    if (auto error = options.Parse(argc, argv, first, {{"--names-codepage", "", true}}))
+        return Report(*error);
+    if (options.Positionals().size() != 1) return Report(UsageError("verify: give one setup file"));
+    int codePage = 0;
+    if (auto error = NamesCodePageOption(options, codePage)) return Report(*error);
+    std::string summary;
+    if (auto error = Verify(options.Positionals()[0], codePage, summary)) return Report(*error);
+    std::printf("%s\n", summary.c_str());
+    return 0;
+}

@@ -1,0 +1,75 @@
+// stubpack: builds, inspects, checks and unpacks the setup files of the Stub kernel.
+#include <cstdio>
+#include <cstring>
+
+#include "Commands.h"
+#include "ToolError.h"
+#include "package/Token.h"
+
+namespace {
+
+const char kHelp[] = R"(stubpack: setup files for the Stub installer kernel
+
+usage:
+  stubpack build --stub STUB.exe --files DIR --output SETUP.exe [options]
+  stubpack info SETUP.exe                 everything the package's descriptor holds
+  stubpack list SETUP.exe                 its files, with sizes and dates
+  stubpack verify SETUP.exe               checksum, magic, every record readable
+  stubpack extract SETUP.exe [-o DIR]     its files, with their dates, into DIR (default .)
+
+build: the files of DIR become the package's records ("\" between folders); the
+setup engine's record comes first.
+  --engine NAME[*TEXT]    the setup engine, a file of DIR; TEXT after "*" is extra
+                          command-line text for it ("Setup.exe*/S")
+  --lang FILE             a language section (repeatable); a text file:
+                            # comment            !Language=English (default: file name)
+                            !Encoding=UTF-8|ANSI !CodePage=1252 (default: from Charset)
+                            NAME=VALUE           (Charset=0, FontName=Tahoma, s0=..., ...)
+  configuration block:    --update-url URL (default "http://"), --info-file NAME
+                          (".info"), --agent-exe NAME (".exe"), --token TEXT (random),
+                          --run-hidden
+  web block (when any is given): --web-url URL, --web-file NAME, --web-always,
+                          --web-token TEXT (random), --web-size BYTES
+  trailer flags:          --always-inform-space, --multi-volume, --cd-spanned,
+                          --activity-bar, --agent-log
+  trailer bytes 66-69:    --web-installer, --ask-before-download, --creates-agent,
+                          --auto-update-prog
+  --store                 no compression     --level N     zlib level 1..9 (9)
+  --piece-size SIZE       larger files become several records of this size (16M)
+  --jobs N                compressing threads (all cores)
+  --no-checksum           store 1234: the kernel accepts the file unchecked
+  --names-codepage CP     the code page of names in the package (1252), or raw;
+                          list and extract take it too
+
+The stub must have its PE header at offset 256: bytes 248..255 hold the package end
+pointer, which finds the package even when a signature follows it.
+
+Tokens are stored scrambled: bytes as hexadecimal digit pairs ("0"-"9", "A"-"F"),
+each character raised by the token shift 0x%02X (%d), so "0" is stored as "%c".
+
+exit status: 0 done; 1 the package is damaged or a check failed; 2 a usage error
+(options, missing files, a bad stub, a bad language line).
+)";
+
+} // namespace
+
+int Report(const ToolError& error) {
+    std::fprintf(stderr, "stubpack: %s\n", error.message.c_str());
+    return error.status;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") ||
+        !std::strcmp(argv[1], "help")) {
+        std::printf(kHelp, kTokenShift, kTokenShift, '0' + kTokenShift);
+        return argc < 2 ? kExitUsage : 0;
+    }
+    const char* command = argv[1];
+    if (!std::strcmp(command, "build")) return RunBuild(argc, argv, 2);
+    if (!std::strcmp(command, "info")) return RunInfo(argc, argv, 2);
+    if (!std::strcmp(command, "list")) return RunList(argc, argv, 2);
+    if (!std::strcmp(command, "verify")) return RunVerify(argc, argv, 2);
+    if (!std::strcmp(command, "extract")) return RunExtract(argc, argv, 2);
+    return Report(
+        UsageError(std::string("unknown command \"") + command + "\" (see stubpack --help)"));
+}
