@@ -6,7 +6,7 @@
 
 struct LocalDateTime {
     int year = 1899;
-    int month = 12;  // 1..12
+    int month = 12; // 1..12
     int day = 30;
     int hour = 0;
     int minute = 0;

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-inline constexpr std::string_view kDefaultButtonList = "|&OK|&Cancel|&Yes|&No|&Abort|&Retry|&Ignore|";
+inline constexpr std::string_view kDefaultButtonList =
+    "|&OK|&Cancel|&Yes|&No|&Abort|&Retry|&Ignore|";
 inline constexpr std::string_view kDefaultCaptionList = "|Error|Attention|Confirm|";
 // Field 0 is empty so that field m is month m.
 inline constexpr std::string_view kMonthList = "||JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC|";
@@ -22,7 +23,10 @@ std::string ListItem(std::string_view list, int index, std::string_view defaultV
 
 // Rebuilds `list` with field `index` set to `value`, growing it with empty fields as
 // needed. The separator of the result is the first candidate that occurs nowhere in
-// the fields, so a value holding "|" turns the list into a "^" list.
+// the fields, so a value holding "|" turns the list into a "^" list. When the fields
+// hold all ten candidates, further punctuation and then the bytes 0x80..0xFE are
+// tried; when they hold every one of those too, `list` is left unchanged. A negative
+// index, or one that would grow the list past 65536 fields, also leaves it unchanged.
 void SetListItem(std::string& list, int index, std::string_view value);
 
 // Value of the entry NAME=VALUE (name matched case-insensitively; blanks after a

@@ -11,13 +11,15 @@ int64_t Max64(int64_t a, int64_t b);
 // Low when value is below low; then high when the result is above high.
 int64_t Clamp64(int64_t value, int64_t low, int64_t high);
 // Decimal text of a random integer in [low, high]; reseeded from the clock on every
-// call. The width high - low + 1 must fit in 32 bits.
+// call. The width high - low + 1 must fit in 32 bits. `low` when high <= low.
 std::string RandomText(int64_t low, int64_t high);
 
 // Unsigned 64-bit value of `text` (upper-cased, trimmed) read in `base` (2..16)
-// over the digit alphabet 0-9A-F; arithmetic wraps; no sign; empty gives 0.
+// over the digit alphabet 0-9A-F; arithmetic wraps; no sign; empty gives 0. A text
+// holding any character that is not a digit of `base`, or a base outside 2..16,
+// gives 0.
 uint64_t TextToInt(std::string_view text, int base);
-// A leading "0x" or "0X" removed, then base 16.
+// Trimmed, a leading "0x" or "0X" removed, then base 16.
 uint64_t HexToInt(std::string_view text);
 // Signed decimal 64-bit integer, or nothing when the text is not one.
 std::optional<int64_t> ParseInt64(std::string_view text);

@@ -11,6 +11,8 @@ std::string SetTrailingBackslash(std::string_view path, bool add);
 // second byte of a double-byte character) loses it.
 std::string StripTrailingBackslash(std::string_view path);
 // Doubled backslashes reduced to one, except the leading pair of a network path, a
-// pair right after the separator of a list of paths framed by that separator, and a
-// pair at the very end. `stripTrailing` then applies `StripTrailingBackslash`.
+// pair right after the separator of a list of paths framed by that separator (any
+// character but a backslash), and a pair at the very end. The second byte of a
+// double-byte character is never taken for a backslash. `stripTrailing` then applies
+// `StripTrailingBackslash`.
 std::string CollapseBackslashes(std::string_view path, bool stripTrailing);

@@ -8,8 +8,10 @@
 #include <string_view>
 
 // `commandLine` without the program's path: the quoted `exePath` is removed first,
-// else the bare one (case-insensitively, first occurrence), then the rest is trimmed.
-// A line that names the program differently keeps that name in the tail.
+// else the bare one followed by a blank or the end (case-insensitively), then the rest
+// is trimmed. Only the start of the line (after blanks) is looked at, where the system
+// puts the program, so the same path inside a switch value stays. A line that names
+// the program differently keeps that name in the tail.
 std::string CommandTailOf(std::string_view commandLine, std::string_view exePath);
 
 // Value of switch `name` (with its "/" and, for valued switches, its "=") in `tail`:

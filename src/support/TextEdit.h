@@ -26,5 +26,6 @@ std::string ReverseText(std::string_view text);
 std::string ExpandEscapes(std::string_view text);
 // `text` preceded by width - length(text) copies of `fill`.
 std::string PadLeft(std::string_view text, int width, char fill);
-// Decimal text of `number` preceded by zeros up to `width`; never cut.
+// Decimal text of `number` preceded by zeros up to `width`; never cut. A minus sign
+// comes first and counts in the width ("-05" for -5 and width 3).
 std::string ZeroPad(int64_t number, int width);
