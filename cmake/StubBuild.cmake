@@ -15,6 +15,7 @@ if(STUB_FUZZ)
         message(FATAL_ERROR "STUB_FUZZ needs clang")
     endif()
     add_compile_options(-fsanitize=fuzzer-no-link)
+    add_link_options(-fsanitize=fuzzer-no-link)
 endif()
 
 if(WIN32)
