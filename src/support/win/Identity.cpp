@@ -1,0 +1,67 @@
+#include "support/win/Identity.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "support/TextEdit.h"
+#include "support/TextSearch.h"
+#include "support/win/Registry.h"
+#include "support/win/SystemInfo.h"
+
+namespace {
+
+// User and computer names are at most 255 characters.
+constexpr DWORD kNameBufferSize = 256;
+
+} // namespace
+
+std::string LoggedUserName() {
+    char buffer[kNameBufferSize];
+    DWORD size = kNameBufferSize;
+    if (!GetUserNameA(buffer, &size) || size == 0) return {};
+    // The reported size counts the terminating zero.
+    return Trim(std::string_view(buffer, size - 1));
+}
+
+std::string ComputerName() {
+    char buffer[kNameBufferSize];
+    DWORD size = kNameBufferSize;
+    // Here the reported size leaves the terminating zero out.
+    if (!GetComputerNameA(buffer, &size)) return {};
+    return Trim(std::string_view(buffer, size < kNameBufferSize ? size : 0));
+}
+
+std::string WindowsInfoKey() {
+    constexpr std::string_view kKey =
+        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+    return IsWindowsNT() ? ReplaceAll(kKey, "Windows", "Windows NT") : std::string(kKey);
+}
+
+std::string RegisteredOwner() {
+    return Trim(ReadRegistryValue(WindowsInfoKey(), "RegisteredOwner", LoggedUserName()));
+}
+
+std::string RegisteredOrganization() {
+    return Trim(ReadRegistryValue(WindowsInfoKey(), "RegisteredOrganization", ""));
+}
+
+std::string AccountDomain(const std::string& accountName) {
+    // The first call only learns the sizes of the security identifier and the domain.
+    DWORD sidSize = 0;
+    DWORD domainSize = 0;
+    SID_NAME_USE use;
+    LookupAccountNameA(nullptr, accountName.c_str(), nullptr, &sidSize, nullptr, &domainSize, &use);
+    if (sidSize == 0 || domainSize == 0) return {};
+    std::vector<BYTE> sid(sidSize);
+    std::vector<char> domain(domainSize);
+    if (!LookupAccountNameA(nullptr, accountName.c_str(), sid.data(), &sidSize, domain.data(),
+                            &domainSize, &use))
+        return {};
+    // On success the size leaves the terminating zero out.
+    return std::string(domain.data(), domainSize < domain.size() ? domainSize : 0);
+}
+
+std::string CurrentDomainName() {
+    return AccountDomain(LoggedUserName());
+}

@@ -1,0 +1,33 @@
+#include "support/win/IniFiles.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "support/Numbers.h"
+
+bool WriteIniString(const std::string& fileName, const std::string& section, const std::string& key,
+                    const std::string& value) {
+    return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(),
+                                      fileName.c_str()) != FALSE;
+}
+
+bool WriteIniInt(const std::string& fileName, const std::string& section, const std::string& key,
+                 int64_t value) {
+    return WriteIniString(fileName, section, key, std::to_string(value));
+}
+
+std::string ReadIniString(const std::string& fileName, const std::string& section,
+                          const std::string& key, const std::string& defaultValue) {
+    std::vector<char> buffer(kIniValueLimit + 1);
+    const DWORD copied =
+        GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultValue.c_str(), buffer.data(),
+                                 static_cast<DWORD>(buffer.size()), fileName.c_str());
+    return std::string(buffer.data(), copied < buffer.size() ? copied : kIniValueLimit);
+}
+
+int64_t ReadIniInt(const std::string& fileName, const std::string& section, const std::string& key,
+                   int64_t defaultValue) {
+    const std::string text = ReadIniString(fileName, section, key, std::to_string(defaultValue));
+    return ParseInt64(text).value_or(defaultValue);
+}
