@@ -24,4 +24,4 @@ echo "installing:$missing"
 $SUDO apt-get update -q
 # wine32 cannot run on this kind of host and would make /usr/bin/wine pick the
 # 32-bit loader: never let it in.
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends $missing wine32-
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q $missing wine32-
