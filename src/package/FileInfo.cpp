@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "package/Token.h"
 #include "support/CodePage.h"
@@ -17,7 +18,15 @@ std::string ReadBlock(ByteSource& file, int64_t& offset, int64_t fileSize) {
     offset += 4;
     const int64_t available = fileSize > offset ? fileSize - offset : 0;
     const int64_t wanted = length < available ? length : available;
-    std::string block(static_cast<size_t>(wanted), '\0');
+    std::string block;
+    try {
+        block.resize(static_cast<size_t>(wanted));
+    } catch (const std::exception&) {
+        // More than this process can hold (a damaged length in a file of gigabytes on a
+        // 32-bit system): the block reads as empty, like one that could not be read.
+        offset += length;
+        return {};
+    }
     block.resize(ReadFully(file, offset, block.data(), block.size()));
     offset += length;
     return block;
