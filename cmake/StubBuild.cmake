@@ -35,6 +35,19 @@ function(stub_move_pe_headers target)
         VERBATIM)
 endfunction()
 
+# The kernel and the libraries it is made of are built for Windows without C++
+# exceptions: the program is small, single-threaded and reports failures as results,
+# so no code of ours throws or catches (a size from outside input is checked before it
+# is allocated, see support/Memory.h). Natively the same sources build with exceptions
+# on, for the tools that use the standard library freely.
+function(stub_lean_code target)
+    if(WIN32)
+        target_compile_options(${target} PRIVATE
+            $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-threadsafe-statics>
+            -fno-asynchronous-unwind-tables)
+    endif()
+endfunction()
+
 # Windows GUI program without a console window.
 function(stub_gui_program target)
     target_link_options(${target} PRIVATE -mwindows)

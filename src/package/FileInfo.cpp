@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 
 #include "package/Token.h"
 #include "support/CodePage.h"
 #include "support/Lists.h"
+#include "support/Memory.h"
 
 namespace {
 
@@ -19,9 +19,7 @@ std::string ReadBlock(ByteSource& file, int64_t& offset, int64_t fileSize) {
     const int64_t available = fileSize > offset ? fileSize - offset : 0;
     const int64_t wanted = length < available ? length : available;
     std::string block;
-    try {
-        block.resize(static_cast<size_t>(wanted));
-    } catch (const std::exception&) {
+    if (!TryResize(block, static_cast<size_t>(wanted))) {
         // More than this process can hold (a damaged length in a file of gigabytes on a
         // 32-bit system): the block reads as empty, like one that could not be read.
         offset += length;

@@ -1,7 +1,7 @@
 #include "support/Numbers.h"
 
 #include <atomic>
-#include <chrono>
+#include <ctime>
 
 #include "support/TextEdit.h"
 #include "support/TextSearch.h"
@@ -38,8 +38,11 @@ std::string RandomText(int64_t low, int64_t high) {
     // The clock seeds every call; a call counter keeps two calls within one clock
     // tick apart.
     static std::atomic<uint64_t> calls{0};
-    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    const uint64_t random = Mix(static_cast<uint64_t>(now) ^ Mix(calls.fetch_add(1)));
+    // The C clock functions rather than <chrono>, whose library part would carry the
+    // C++ exception machinery into the kernel.
+    const uint64_t now = (static_cast<uint64_t>(std::time(nullptr)) << 20) ^
+                         static_cast<uint64_t>(std::clock());
+    const uint64_t random = Mix(now ^ Mix(calls.fetch_add(1)));
     // The width in unsigned arithmetic: 0 stands for the whole 64-bit range.
     const uint64_t width = static_cast<uint64_t>(high) - static_cast<uint64_t>(low) + 1;
     const uint64_t offset = width == 0 ? random : random % width;
