@@ -99,3 +99,31 @@ struct LocalMemoryTraits {
     static void Close(Type memory) { LocalFree(memory); }
 };
 using LocalMemory = HandleOwner<LocalMemoryTraits>;
+
+// A GDI object that the program created: a font, brush or pen.
+template <typename Object> struct GdiObjectTraits {
+    using Type = Object;
+    static Type Empty() { return nullptr; }
+    static void Close(Type object) { DeleteObject(object); }
+};
+using FontHandle = HandleOwner<GdiObjectTraits<HFONT>>;
+using BrushHandle = HandleOwner<GdiObjectTraits<HBRUSH>>;
+
+// A window class registered for as long as its windows live; unregistered only when
+// this owner registered it (a class already there belongs to someone else).
+class WindowClassRegistration {
+  public:
+    explicit WindowClassRegistration(const WNDCLASSA& windowClass)
+        : name_(windowClass.lpszClassName), instance_(windowClass.hInstance),
+          registered_(RegisterClassA(&windowClass) != 0) {}
+    ~WindowClassRegistration() {
+        if (registered_) UnregisterClassA(name_, instance_);
+    }
+    WindowClassRegistration(const WindowClassRegistration&) = delete;
+    WindowClassRegistration& operator=(const WindowClassRegistration&) = delete;
+
+  private:
+    const char* name_;
+    HINSTANCE instance_;
+    bool registered_;
+};
