@@ -307,7 +307,7 @@ class StubpackTest(unittest.TestCase):
              "bad.lang:4: expected NAME=VALUE"),
             ("unknown option", ["--stub", self.stub, "--files", folder, "--frobnicate"],
              "unknown option --frobnicate"),
-            ("bad level", ["--stub", self.stub, "--files", folder, "--level", "11"], "--level"),
+            ("bad level", ["--stub", self.stub, "--files", folder, "--level", "13"], "--level"),
         ]
         for name, args, message in cases:
             with self.subTest(name):

@@ -98,7 +98,8 @@ Outcome PlaceEngine(const std::string& engine, int namesCodePage, const std::str
 Outcome ParseNumbers(const Options& options, PackageSpec& spec) {
     if (options.Has("--level")) {
         const auto level = ParseInt64(options.Value("--level"));
-        if (!level || *level < 1 || *level > 9) return UsageError("--level: a number from 1 to 9");
+        if (!level || *level < 1 || *level > 12)
+            return UsageError("--level: a number from 1 to 12");
         spec.records.level = static_cast<int>(*level);
     }
     if (options.Has("--piece-size") && (!ParseSize(options.Value("--piece-size"), spec.pieceSize) ||

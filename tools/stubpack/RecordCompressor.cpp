@@ -2,17 +2,14 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+
+#include "ZlibEncoder.h"
 
 namespace {
-
-void AppendLength(std::string& bytes, int32_t length) {
-    for (int i = 0; i < 4; ++i)
-        bytes += static_cast<char>(static_cast<uint32_t>(length) >> (8 * i));
-}
 
 // Reads the task's piece after the header already in `content`.
 Outcome ReadPiece(const RecordTask& task, std::string& content) {
@@ -44,32 +41,18 @@ uint64_t Cost(const RecordTask& task) {
 
 } // namespace
 
-MadeRecord MakeRecord(const std::string& content, uint64_t bodyLength, bool compress,
-                      void* stream) {
+MadeRecord MakeRecord(const std::string& content, uint64_t bodyLength, ZlibEncoder* encoder) {
     MadeRecord record;
     record.bodyLength = bodyLength;
-    if (compress) {
-        z_stream& z = *static_cast<z_stream*>(stream);
-        deflateReset(&z);
-        const uLong bound = deflateBound(&z, static_cast<uLong>(content.size()));
-        record.bytes.resize(4 + bound);
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
-        z.avail_in = static_cast<uInt>(content.size());
-        z.next_out = reinterpret_cast<Bytef*>(record.bytes.data() + 4);
-        z.avail_out = static_cast<uInt>(bound);
-        if (deflate(&z, Z_FINISH) == Z_STREAM_END && z.total_out < content.size()) {
-            record.bytes.resize(4 + z.total_out);
-            const int32_t length = static_cast<int32_t>(z.total_out);
-            std::memcpy(record.bytes.data(), &length, 4);
-            record.compressed = true;
-            return record;
-        }
-    }
-    // Stored: smaller, or not compressed at all.
-    record.bytes.clear();
     record.bytes.reserve(4 + content.size());
-    AppendLength(record.bytes, -static_cast<int32_t>(content.size()));
-    record.bytes += content;
+    record.bytes.resize(4);
+    const size_t packed = encoder ? encoder->Encode(content, record.bytes) : 0;
+    record.compressed = packed > 0;
+    if (!record.compressed) record.bytes += content;
+    // Positive: a zlib stream of that many bytes; zero or negative: stored bytes.
+    const int32_t length =
+        record.compressed ? static_cast<int32_t>(packed) : -static_cast<int32_t>(content.size());
+    std::memcpy(record.bytes.data(), &length, 4);
     return record;
 }
 
@@ -92,9 +75,8 @@ RecordCompressor::~RecordCompressor() {
 }
 
 void RecordCompressor::Work() {
-    z_stream z{};
-    const bool ready = !settings_.compress || deflateInit2(&z, settings_.level, Z_DEFLATED, 15, 9,
-                                                           Z_DEFAULT_STRATEGY) == Z_OK;
+    std::unique_ptr<ZlibEncoder> encoder;
+    if (settings_.compress) encoder = std::make_unique<ZlibEncoder>(settings_.level);
     std::string content;
     for (;;) {
         size_t index;
@@ -113,12 +95,12 @@ void RecordCompressor::Work() {
         Done done;
         content.assign(task.header);
         content += '\0';
-        if (!ready) {
-            done.error = FaultError("zlib: cannot start deflate (out of memory)");
+        if (encoder && !encoder->Ready()) {
+            done.error = FaultError("cannot start compressing (out of memory)");
         } else if (auto error = ReadPiece(task, content)) {
             done.error = error;
         } else {
-            done.record = MakeRecord(content, task.length, settings_.compress, &z);
+            done.record = MakeRecord(content, task.length, encoder.get());
         }
         {
             std::lock_guard lock(mutex_);
@@ -126,7 +108,6 @@ void RecordCompressor::Work() {
         }
         changed_.notify_all();
     }
-    if (settings_.compress && ready) deflateEnd(&z);
 }
 
 Outcome RecordCompressor::Next(MadeRecord& record) {

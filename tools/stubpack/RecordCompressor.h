@@ -24,7 +24,7 @@ struct RecordTask {
 
 struct RecordSettings {
     bool compress = true;
-    int level = 9;
+    int level = 10;
     unsigned jobs = 1;
     uint64_t memoryBudget = 256u << 20;
 };
@@ -66,6 +66,8 @@ class RecordCompressor {
     std::vector<std::thread> workers_;
 };
 
-// The record of `content` (header, byte 0, body): deflated when that is smaller.
-// `stream` is a deflate state made by the caller and reused across records.
-MadeRecord MakeRecord(const std::string& content, uint64_t bodyLength, bool compress, void* stream);
+class ZlibEncoder;
+
+// The record of `content` (header, byte 0, body): compressed by `encoder` when that is
+// smaller, else stored; stored when `encoder` is null.
+MadeRecord MakeRecord(const std::string& content, uint64_t bodyLength, ZlibEncoder* encoder);

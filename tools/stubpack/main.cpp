@@ -4,6 +4,7 @@
 
 #include "Commands.h"
 #include "ToolError.h"
+#include "ZlibEncoder.h"
 #include "package/Token.h"
 
 namespace {
@@ -34,7 +35,9 @@ setup engine's record comes first.
                           --activity-bar, --agent-log
   trailer bytes 66-69:    --web-installer, --ask-before-download, --creates-agent,
                           --auto-update-prog
-  --store                 no compression     --level N     zlib level 1..9 (9)
+  --store                 no compression
+  --level N               1 (fastest) .. 12 (smallest), default 10; this stubpack
+                          compresses with %s (zlib stops at level 9)
   --piece-size SIZE       larger files become several records of this size (16M)
   --jobs N                compressing threads (all cores)
   --no-checksum           store 1234: the kernel accepts the file unchecked
@@ -61,7 +64,7 @@ int Report(const ToolError& error) {
 int main(int argc, char** argv) {
     if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") ||
         !std::strcmp(argv[1], "help")) {
-        std::printf(kHelp, kTokenShift, kTokenShift, '0' + kTokenShift);
+        std::printf(kHelp, ZlibEncoder::Library(), kTokenShift, kTokenShift, '0' + kTokenShift);
         return argc < 2 ? kExitUsage : 0;
     }
     const char* command = argv[1];

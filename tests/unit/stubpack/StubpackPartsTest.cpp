@@ -12,6 +12,7 @@
 #include "LanguageSource.h"
 #include "PackageWriter.h"
 #include "RecordCompressor.h"
+#include "ZlibEncoder.h"
 #include "package/ByteSource.h"
 #include "package/RecordStream.h"
 
@@ -173,23 +174,37 @@ TEST(RecordCompressor, AFileThatShrankIsAnError) {
     std::filesystem::remove(a);
 }
 
-TEST(MakeRecord, StoresWhatDeflateCannotShrink) {
-    z_stream z{};
-    ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+TEST(MakeRecord, StoresWhatCannotBeShrunk) {
     std::string noise(4096, '\0');
     uint32_t seed = 3;
     for (char& c : noise)
         c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
     const std::string text(4096, 'a');
-    for (bool compress : {true, false}) {
-        const MadeRecord fromNoise = MakeRecord(noise, noise.size(), compress, &z);
-        const MadeRecord fromText = MakeRecord(text, text.size(), compress, &z);
-        EXPECT_FALSE(fromNoise.compressed);
-        EXPECT_EQ(fromNoise.bytes.size(), 4 + noise.size());
-        EXPECT_EQ(fromText.compressed, compress);
-        int32_t length;
-        std::memcpy(&length, fromNoise.bytes.data(), 4);
-        EXPECT_EQ(length, -4096);
+    for (int level : {1, 9, ZlibEncoder::MaxLevel()}) {
+        ZlibEncoder encoder(level);
+        ASSERT_TRUE(encoder.Ready());
+        for (ZlibEncoder* used : {&encoder, static_cast<ZlibEncoder*>(nullptr)}) {
+            const MadeRecord fromNoise = MakeRecord(noise, noise.size(), used);
+            const MadeRecord fromText = MakeRecord(text, text.size(), used);
+            EXPECT_FALSE(fromNoise.compressed);
+            EXPECT_EQ(fromNoise.bytes.substr(4), noise);
+            int32_t length;
+            std::memcpy(&length, fromNoise.bytes.data(), 4);
+            EXPECT_EQ(length, -4096);
+            EXPECT_EQ(fromText.compressed, used != nullptr);
+            std::memcpy(&length, fromText.bytes.data(), 4);
+            EXPECT_EQ(static_cast<size_t>(length < 0 ? -length : length) + 4,
+                      fromText.bytes.size());
+            if (used) {
+                // A zlib stream that zlib inflates back to the content.
+                uLongf size = text.size();
+                std::string back(size, '\0');
+                EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(back.data()), &size,
+                                     reinterpret_cast<const Bytef*>(fromText.bytes.data() + 4),
+                                     static_cast<uLong>(length)),
+                          Z_OK);
+                EXPECT_EQ(back, text);
+            }
+        }
     }
-    deflateEnd(&z);
 }

@@ -1,0 +1,102 @@
+#include "ZlibEncoder.h"
+
+#if STUBPACK_LIBDEFLATE
+#include <libdeflate.h>
+#else
+#include <zlib.h>
+#endif
+
+int ZlibEncoder::MaxLevel() {
+    return STUBPACK_LIBDEFLATE ? 12 : 9;
+}
+
+const char* ZlibEncoder::Library() {
+    return STUBPACK_LIBDEFLATE ? "libdeflate" : "zlib";
+}
+
+#if STUBPACK_LIBDEFLATE
+
+namespace {
+
+// The quick look: up to four samples spread over the input, each compressed at the
+// fastest level; the input counts as incompressible when none shrinks by 3 %.
+constexpr size_t kSampleSize = 16384;
+constexpr int kSamples = 4;
+
+} // namespace
+
+ZlibEncoder::ZlibEncoder(int level)
+    : state_(libdeflate_alloc_compressor(level < MaxLevel() ? level : MaxLevel())),
+      probe_(libdeflate_alloc_compressor(1)) {
+    if (!probe_) {
+        libdeflate_free_compressor(static_cast<libdeflate_compressor*>(state_));
+        state_ = nullptr;
+    }
+}
+
+ZlibEncoder::~ZlibEncoder() {
+    libdeflate_free_compressor(static_cast<libdeflate_compressor*>(state_));
+    libdeflate_free_compressor(static_cast<libdeflate_compressor*>(probe_));
+}
+
+bool ZlibEncoder::LooksIncompressible(std::string_view input) {
+    char packed[kSampleSize];
+    const size_t step = input.size() / kSamples;
+    for (int i = 0; i < kSamples; ++i) {
+        const std::string_view sample = input.substr(i * step, kSampleSize);
+        const size_t wanted = sample.size() * 97 / 100;
+        if (libdeflate_deflate_compress(static_cast<libdeflate_compressor*>(probe_), sample.data(),
+                                        sample.size(), packed, wanted) != 0)
+            return false;
+        if (input.size() <= kSampleSize) break;
+    }
+    return true;
+}
+
+size_t ZlibEncoder::Encode(std::string_view input, std::string& output) {
+    auto* compressor = static_cast<libdeflate_compressor*>(state_);
+    const size_t start = output.size();
+    // Room for one byte less than the input: a stream that needs more is not wanted.
+    if (input.size() < 2 || LooksIncompressible(input)) return 0;
+    output.resize(start + input.size() - 1);
+    const size_t size = libdeflate_zlib_compress(compressor, input.data(), input.size(),
+                                                 output.data() + start, input.size() - 1);
+    output.resize(start + size);
+    return size;
+}
+
+#else
+
+ZlibEncoder::ZlibEncoder(int level) {
+    auto* z = new z_stream{};
+    // memLevel 9: the largest hash table, the best matches zlib can find.
+    if (deflateInit2(z, level < MaxLevel() ? level : MaxLevel(), Z_DEFLATED, 15, 9,
+                     Z_DEFAULT_STRATEGY) == Z_OK)
+        state_ = z;
+    else
+        delete z;
+}
+
+ZlibEncoder::~ZlibEncoder() {
+    if (!state_) return;
+    auto* z = static_cast<z_stream*>(state_);
+    deflateEnd(z);
+    delete z;
+}
+
+size_t ZlibEncoder::Encode(std::string_view input, std::string& output) {
+    auto* z = static_cast<z_stream*>(state_);
+    deflateReset(z);
+    const size_t start = output.size();
+    const uLong bound = deflateBound(z, static_cast<uLong>(input.size()));
+    output.resize(start + bound);
+    z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+    z->avail_in = static_cast<uInt>(input.size());
+    z->next_out = reinterpret_cast<Bytef*>(output.data() + start);
+    z->avail_out = static_cast<uInt>(bound);
+    const bool done = deflate(z, Z_FINISH) == Z_STREAM_END && z->total_out < input.size();
+    output.resize(start + (done ? z->total_out : 0));
+    return done ? z->total_out : 0;
+}
+
+#endif
