@@ -18,6 +18,7 @@
 
 #include "package/ByteSource.h"
 #include "package/RecordHeader.h"
+#include "package/Trailer.h"
 
 struct RecordInfo {
     RecordHeader header;
@@ -40,6 +41,12 @@ class RecordStream {
     // `recordsBefore` counts the records of earlier volumes.
     RecordStream(ByteSource& source, int64_t start, int64_t recordsEnd, uint32_t headerBlockCount,
                  int64_t recordsBefore = 0);
+    // The records of the volume whose trailer ReadTrailer found at `place`: from the
+    // package start to the trailer.
+    RecordStream(ByteSource& source, const TPackageTrailer& trailer, const TrailerPlace& place,
+                 int64_t recordsBefore = 0)
+        : RecordStream(source, trailer.packageStart, place.trailerStart, trailer.headerBlockCount,
+                       recordsBefore) {}
     ~RecordStream();
     RecordStream(const RecordStream&) = delete;
     RecordStream& operator=(const RecordStream&) = delete;

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TrailerPlace place;
     const TPackageTrailer trailer = ReadTrailer(file, &place);
     if (trailer.magic != kPackageMagic) return 0;
-    RecordStream stream(file, trailer.packageStart, place.trailerStart, trailer.headerBlockCount);
+    RecordStream stream(file, trailer, place);
     size_t bodyBytes = 0;
     while (stream.Next() == RecordStep::Record) {
         std::string_view piece;

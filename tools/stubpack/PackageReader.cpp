@@ -3,8 +3,7 @@
 #include "package/Checksum.h"
 
 std::unique_ptr<RecordStream> OpenedPackage::Records() const {
-    return std::make_unique<RecordStream>(*file, trailer.packageStart, place.trailerStart,
-                                          trailer.headerBlockCount);
+    return std::make_unique<RecordStream>(*file, trailer, place);
 }
 
 Outcome OpenPackage(const std::string& path, OpenedPackage& package) {

@@ -34,7 +34,7 @@ TEST(SampleSetup, RecordsAreTheFilesItWasMadeFrom) {
     const auto file = OpenFileSource(DataPath(sample::kSetupFile));
     TrailerPlace place;
     const TPackageTrailer trailer = ReadTrailer(*file, &place);
-    RecordStream stream(*file, trailer.packageStart, place.trailerStart, trailer.headerBlockCount);
+    RecordStream stream(*file, trailer, place);
     for (const sample::Record& expected : sample::kRecords) {
         ASSERT_EQ(stream.Next(), RecordStep::Record) << stream.Fault();
         EXPECT_EQ(stream.Current().header.name, expected.name);
