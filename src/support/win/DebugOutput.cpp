@@ -1,0 +1,112 @@
+#include "support/win/DebugOutput.h"
+
+#include <cstring>
+
+#include "support/Numbers.h"
+#include "support/win/Handles.h"
+
+namespace {
+
+// The process's one debug output device. Set up on first use and never torn down, so
+// that a trace written while the program ends still finds it.
+class DebugDevice {
+  public:
+    DebugDevice() : message_(RegisterWindowMessageA(kDebugMessageName)) {
+        InitializeCriticalSection(&lock_);
+    }
+
+    void Enter() { EnterCriticalSection(&lock_); }
+    void Leave() { LeaveCriticalSection(&lock_); }
+    UINT Message() const { return message_; }
+    uint16_t Source() const { return source_; }
+    void SetSource(uint16_t source) { source_ = source; }
+
+    void Write(std::string_view text) {
+        for (char c : text) {
+            buffer_[count_++] = c;
+            if (count_ == kDebugBufferSize) Flush();
+        }
+    }
+
+    void Flush() {
+        Enter();
+        if (count_ != 0) {
+            // The atom's name ends at the first NUL.
+            std::string text(buffer_, strnlen(buffer_, count_));
+            // Emptied before sending: a trace written while the viewer is being
+            // called (a message handled during the send) starts afresh.
+            count_ = 0;
+            SendDebugText(text);
+        }
+        Leave();
+    }
+
+  private:
+    CRITICAL_SECTION lock_;
+    UINT message_;
+    uint16_t source_ = 1;
+    char buffer_[kDebugBufferSize] = {};
+    size_t count_ = 0;
+};
+
+DebugDevice& Device() {
+    static DebugDevice& device = *new DebugDevice;
+    return device;
+}
+
+// Set up when the program starts, while it has one thread only.
+const bool g_deviceReady = (Device(), true);
+
+} // namespace
+
+DebugStatement::DebugStatement() {
+    Device().Enter();
+}
+
+DebugStatement::~DebugStatement() {
+    Device().Flush();
+    Device().Leave();
+}
+
+DebugStatement& DebugStatement::operator<<(std::string_view text) {
+    Device().Write(text);
+    return *this;
+}
+
+DebugStatement& DebugStatement::operator<<(bool value) {
+    return *this << (value ? kTrueText : kFalseText);
+}
+
+DebugStatement& DebugStatement::operator<<(long long value) {
+    return *this << std::string_view(std::to_string(value));
+}
+
+DebugStatement& DebugStatement::operator<<(unsigned long long value) {
+    return *this << std::string_view(std::to_string(value));
+}
+
+DebugStatement& DebugStatement::operator<<(EndLineTag) {
+    Device().Write("\r\n");
+    Device().Flush();
+    return *this;
+}
+
+void SetDebugSource(uint16_t source) {
+    Device().SetSource(source);
+}
+
+UINT DebugMessage() {
+    return Device().Message();
+}
+
+void SendDebugText(const std::string& text) {
+    DebugDevice& device = Device();
+    device.Enter();
+    if (HWND viewer = FindWindowA(kDebugViewerClass, nullptr)) {
+        GlobalAtom atom(GlobalAddAtomA(text.c_str()));
+        if (atom)
+            SendMessageA(viewer, device.Message(), static_cast<WPARAM>(device.Source()),
+                         static_cast<LPARAM>(atom.Get()));
+    }
+    device.Leave();
+}

@@ -1,0 +1,46 @@
+#include "support/win/SelfDelete.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "support/SelfDeleteBatch.h"
+#include "support/win/FileIO.h"
+#include "support/win/SystemInfo.h"
+
+namespace {
+
+// `text` converted from the ANSI to the OEM code page, in which the command processor
+// reads batch files; nothing when a character has no exact OEM form: its stand-in "?"
+// would be a wildcard in a DEL line, and a look-alike ("e" for "é") another file.
+std::optional<std::string> OemText(const std::string& text) {
+    if (text.empty()) return text;
+    const int length = static_cast<int>(text.size());
+    const int wideLength =
+        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
+    if (wideLength <= 0) return std::nullopt;
+    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), wideLength);
+    BOOL lossy = FALSE;
+    const int oemLength = WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide.data(),
+                                              wideLength, nullptr, 0, nullptr, &lossy);
+    if (oemLength <= 0 || lossy) return std::nullopt;
+    std::string oem(static_cast<size_t>(oemLength), '\0');
+    WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, oem.data(),
+                        oemLength, nullptr, &lossy);
+    return lossy ? std::nullopt : std::optional<std::string>(oem);
+}
+
+} // namespace
+
+bool DeleteMySelf(bool removeFolder) {
+    const std::string batchPath = TempDir(true) + std::string(kSelfDeleteBatchName);
+    const std::optional<std::string> batch =
+        OemText(SelfDeleteBatchText(ExePath(), ExeDir(false), batchPath, removeFolder));
+    if (!batch) return false;
+    SetCurrentDirectoryA(TempDir(false).c_str());
+    if (!WriteFileText(batchPath, *batch)) return false;
+    // WinExec's success codes are those above 31.
+    return WinExec(('"' + batchPath + '"').c_str(), SW_HIDE) > 31;
+}
