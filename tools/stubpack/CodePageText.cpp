@@ -6,51 +6,63 @@
 
 namespace {
 
-std::optional<std::string> Convert(std::string_view text, const std::string& from,
-                                   const std::string& to, size_t* badAt) {
-    iconv_t converter = iconv_open(to.c_str(), from.c_str());
-    if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+bool IsAscii(std::string_view text) {
+    for (unsigned char c : text)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+} // namespace
+
+TextConverter::TextConverter(const std::string& from, const std::string& to)
+    : handle_(iconv_open(to.c_str(), from.c_str())) {}
+
+TextConverter::~TextConverter() {
+    if (IsOpen()) iconv_close(static_cast<iconv_t>(handle_));
+}
+
+bool TextConverter::IsOpen() const {
+    return static_cast<iconv_t>(handle_) != kNoConverter;
+}
+
+std::optional<std::string> TextConverter::Convert(std::string_view text, size_t* badAt) {
+    if (!IsOpen()) return std::nullopt;
+    // Every encoding used here keeps ASCII as it is.
+    if (IsAscii(text)) return std::string(text);
+    const iconv_t converter = static_cast<iconv_t>(handle_);
+    iconv(converter, nullptr, nullptr, nullptr, nullptr); // a fresh start for each text
     std::string result;
     std::string input(text);
     char* in = input.data();
     size_t inLeft = input.size();
     char buffer[4096];
-    bool ok = true;
     while (inLeft > 0) {
         char* out = buffer;
         size_t outLeft = sizeof buffer;
         const size_t rc = iconv(converter, &in, &inLeft, &out, &outLeft);
         result.append(buffer, sizeof buffer - outLeft);
         if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
-            ok = false;
             if (badAt) *badAt = static_cast<size_t>(in - input.data());
-            break;
+            return std::nullopt;
         }
     }
-    iconv_close(converter);
-    if (!ok) return std::nullopt;
     return result;
 }
 
-std::string IconvName(int codePage) {
-    return "CP" + std::to_string(codePage);
-}
-
-} // namespace
-
 std::optional<std::string> Utf8ToCodePage(std::string_view utf8, int codePage, size_t* badAt) {
-    return Convert(utf8, "UTF-8", IconvName(codePage), badAt);
+    if (IsAscii(utf8)) return std::string(utf8);
+    return TextConverter("UTF-8", TextConverter::CodePageName(codePage)).Convert(utf8, badAt);
 }
 
 std::optional<std::string> CodePageToUtf8(std::string_view text, int codePage) {
-    return Convert(text, IconvName(codePage), "UTF-8", nullptr);
+    if (IsAscii(text)) return std::string(text);
+    return TextConverter(TextConverter::CodePageName(codePage), "UTF-8").Convert(text);
 }
 
 bool CodePageKnown(int codePage) {
-    iconv_t converter = iconv_open(IconvName(codePage).c_str(), "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return false;
-    iconv_close(converter);
-    return true;
+    return TextConverter("UTF-8", TextConverter::CodePageName(codePage)).IsOpen();
 }
 
 int CodePageOfCharset(int charset) {

@@ -54,7 +54,7 @@ struct ExtractTally {
 class Extraction {
   public:
     Extraction(const OpenedPackage& package, std::string target, int codePage)
-        : package_(package), target_(std::move(target)), codePage_(codePage) {}
+        : package_(package), target_(std::move(target)), names_(codePage) {}
 
     Outcome Run(ExtractTally& tally) {
         std::error_code error;
@@ -80,18 +80,20 @@ class Extraction {
   private:
     Outcome WriteRecord(RecordStream& records, const RecordInfo& record, ExtractTally& tally) {
         const std::string& name = record.header.name;
-        const std::string shown = DisplayName(name, codePage_);
         if (!IsSafeRecordName(name)) {
             ++tally.refused;
             std::fprintf(stderr,
                          "stubpack: refused \"%s\": the name would leave the target folder "
                          "or names a device\n",
-                         shown.c_str());
+                         names_.Display(name).c_str());
             return std::nullopt;
         }
-        const std::string path = target_ + "/" + LocalRelativePath(name, codePage_);
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+        const std::string path = target_ + "/" + names_.LocalPath(name);
+        const std::string folder = std::filesystem::path(path).parent_path().string();
+        if (madeFolders_.insert(folder).second) {
+            std::error_code ignored;
+            std::filesystem::create_directories(folder, ignored);
+        }
         // The first record of a name creates the file; later ones of the same name append.
         const bool first = written_.insert(name).second;
         const int fd = ::open(path.c_str(),
@@ -128,8 +130,9 @@ class Extraction {
 
     const OpenedPackage& package_;
     const std::string target_;
-    const int codePage_;
+    RecordNames names_;
     std::set<std::string> written_;
+    std::set<std::string> madeFolders_;
 };
 
 Outcome Extract(const Options& options) {
@@ -153,7 +156,7 @@ Outcome Extract(const Options& options) {
                 static_cast<unsigned long long>(tally.files),
                 static_cast<unsigned long long>(tally.bytes), target.c_str());
     if (!tally.engineName.empty())
-        std::printf("; setup engine: %s", DisplayName(tally.engineName, codePage).c_str());
+        std::printf("; setup engine: %s", RecordNames(codePage).Display(tally.engineName).c_str());
     std::printf("\n");
     if (tally.refused || tally.failed)
         return FaultError(std::to_string(tally.refused) + " files refused, " +

@@ -19,13 +19,13 @@ struct ListedFile {
     uint32_t stamp = 0;
 };
 
-void PrintFile(const ListedFile& file, int codePage) {
+void PrintFile(const ListedFile& file, RecordNames& names) {
     std::printf("%12llu %12llu  %-7s %4d  %-19s  %s", static_cast<unsigned long long>(file.size),
                 static_cast<unsigned long long>(file.packed),
                 file.compressed ? "deflate" : "stored", file.records,
-                DosStampText(file.stamp).c_str(), DisplayName(file.name, codePage).c_str());
+                DosStampText(file.stamp).c_str(), names.Display(file.name).c_str());
     if (!file.engineName.empty())
-        std::printf("   [setup engine: %s]", DisplayName(file.engineName, codePage).c_str());
+        std::printf("   [setup engine: %s]", names.Display(file.engineName).c_str());
     std::printf("\n");
 }
 
@@ -40,6 +40,7 @@ int RunList(int argc, char** argv, int first) {
     if (auto error = NamesCodePageOption(options, codePage)) return Report(*error);
     OpenedPackage package;
     if (auto error = OpenPackage(options.Positionals()[0], package)) return Report(*error);
+    RecordNames names(codePage);
 
     std::printf("%12s %12s  %-7s %4s  %-19s  %s\n", "size", "packed", "method", "recs", "date",
                 "name");
@@ -51,7 +52,7 @@ int RunList(int argc, char** argv, int first) {
         const RecordInfo& record = records->Current();
         // Consecutive records of one name are one file.
         if (file.records > 0 && record.header.name != file.name) {
-            PrintFile(file, codePage);
+            PrintFile(file, names);
             file = ListedFile{};
         }
         if (file.records == 0) {
@@ -69,7 +70,7 @@ int RunList(int argc, char** argv, int first) {
             file.size += piece.size();
         if (body == BodyStep::Damaged) break;
     }
-    if (file.records > 0) PrintFile(file, codePage);
+    if (file.records > 0) PrintFile(file, names);
     if (step == RecordStep::Damaged || !records->Fault().empty())
         return Report(FaultError(package.path + ": damaged package: " + records->Fault()));
     std::printf("%llu files, %lld records\n", static_cast<unsigned long long>(files),

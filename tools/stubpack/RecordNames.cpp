@@ -1,18 +1,22 @@
 #include "RecordNames.h"
 
-#include "CodePageText.h"
 #include "package/FileInfoText.h"
 
-std::string DisplayName(const std::string& recordName, int codePage) {
+RecordNames::RecordNames(int codePage) {
     if (codePage != 0)
-        if (const auto utf8 = CodePageToUtf8(recordName, codePage)) return *utf8;
+        toUtf8_ = std::make_unique<TextConverter>(TextConverter::CodePageName(codePage), "UTF-8");
+}
+
+std::string RecordNames::Display(const std::string& recordName) {
+    if (toUtf8_)
+        if (const auto utf8 = toUtf8_->Convert(recordName)) return *utf8;
     return EscapedText(recordName);
 }
 
-std::string LocalRelativePath(const std::string& recordName, int codePage) {
+std::string RecordNames::LocalPath(const std::string& recordName) {
     std::string path = recordName;
-    if (codePage != 0)
-        if (const auto utf8 = CodePageToUtf8(recordName, codePage)) path = *utf8;
+    if (toUtf8_)
+        if (const auto utf8 = toUtf8_->Convert(recordName)) path = *utf8;
     for (char& c : path)
         if (c == '\\') c = '/';
     return path;

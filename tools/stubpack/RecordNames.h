@@ -1,11 +1,23 @@
 // Record names as this system shows and writes them.
 #pragma once
 
+#include <memory>
 #include <string>
 
-// The record name (code page `codePage`, "\" between folders) as UTF-8 for display;
-// bytes the code page does not define are shown as \xNN.
-std::string DisplayName(const std::string& recordName, int codePage);
-// The record name as a relative path of this system: "/" between folders, the name
-// converted to UTF-8 when the code page is not 0 (raw bytes when it cannot be).
-std::string LocalRelativePath(const std::string& recordName, int codePage);
+#include "CodePageText.h"
+
+class RecordNames {
+  public:
+    // `codePage`: the code page of the names, or 0 for names kept as bytes.
+    explicit RecordNames(int codePage);
+
+    // The name (code page bytes, "\" between folders) as UTF-8 for display; bytes the
+    // code page does not define are shown as \xNN.
+    std::string Display(const std::string& recordName);
+    // The name as a relative path of this system: "/" between folders, converted to
+    // UTF-8 (raw bytes where the code page does not define them).
+    std::string LocalPath(const std::string& recordName);
+
+  private:
+    std::unique_ptr<TextConverter> toUtf8_; // none for raw names
+};

@@ -39,7 +39,7 @@ Outcome Verify(const std::string& path, int codePage, std::string& summary) {
         if (!IsSafeRecordName(record.header.name))
             return FaultError(path + ": record " + std::to_string(records->RecordsRead()) +
                               ": a name the kernel refuses to write: \"" +
-                              DisplayName(record.header.name, codePage) + "\"");
+                              RecordNames(codePage).Display(record.header.name) + "\"");
         names.insert(record.header.name);
         std::string_view piece;
         BodyStep body;
