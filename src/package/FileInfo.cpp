@@ -1,10 +1,9 @@
 #include "package/FileInfo.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "package/Token.h"
-#include "support/CodePage.h"
+#include "support/FilePaths.h"
 #include "support/Lists.h"
 #include "support/Memory.h"
 
@@ -28,21 +27,6 @@ std::string ReadBlock(ByteSource& file, int64_t& offset, int64_t fileSize) {
     block.resize(ReadFully(file, offset, block.data(), block.size()));
     offset += length;
     return block;
-}
-
-// The file-name part of a path: after its last backslash or colon (a backslash that is
-// the second byte of a double-byte character does not count).
-std::string FileNamePart(const std::string& path) {
-    size_t start = 0;
-    for (size_t i = 0; i < path.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(path[i]);
-        if (IsLeadByte(c)) {
-            ++i;
-        } else if (c == '\\' || c == ':') {
-            start = i + 1;
-        }
-    }
-    return path.substr(start);
 }
 
 } // namespace
@@ -78,9 +62,7 @@ std::string TGFileInfo::InfoFileName() const {
 }
 
 std::string TGFileInfo::SettingsFileName() const {
-    std::string base = InfoFileName();
-    base.erase(std::min(base.find('.'), base.size()));
-    return base + ".original";
+    return FileBaseName(InfoFileName(), true) + ".original";
 }
 
 std::string TGFileInfo::AgentExeName() const {
