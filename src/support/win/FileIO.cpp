@@ -55,16 +55,6 @@ bool WriteInChunks(HANDLE file, std::string_view data, uint64_t chunk) {
     return true;
 }
 
-// Sets the last-write time from a DOS date-time, which counts in local time.
-void StampFile(HANDLE file, uint32_t fileDate) {
-    if (fileDate == 0) return;
-    FILETIME local;
-    FILETIME universal;
-    if (DosDateTimeToFileTime(HIWORD(fileDate), LOWORD(fileDate), &local) &&
-        LocalFileTimeToFileTime(&local, &universal))
-        SetFileTime(file, nullptr, nullptr, &universal);
-}
-
 // Creates or truncates `fileName` (exclusive access), or with `append` opens it (shared,
 // created when missing) at its end, and writes `data` in calls of `chunk` bytes.
 bool WriteToFile(const std::string& fileName, std::string_view data, uint32_t fileDate, bool append,
@@ -81,11 +71,32 @@ bool WriteToFile(const std::string& fileName, std::string_view data, uint32_t fi
     } else if (!WriteInChunks(file.Get(), data, chunk)) {
         return false;
     }
-    StampFile(file.Get(), fileDate);
+    SetFileDosDate(file.Get(), fileDate);
     return true;
 }
 
 } // namespace
+
+void SetFileDosDate(HANDLE file, uint32_t fileDate) {
+    if (fileDate == 0) return;
+    FILETIME local;
+    FILETIME universal;
+    if (DosDateTimeToFileTime(HIWORD(fileDate), LOWORD(fileDate), &local) &&
+        LocalFileTimeToFileTime(&local, &universal))
+        SetFileTime(file, nullptr, nullptr, &universal);
+}
+
+uint32_t FileDosDate(const std::string& fileName) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    FILETIME local;
+    WORD date = 0;
+    WORD time = 0;
+    if (!GetFileAttributesExA(fileName.c_str(), GetFileExInfoStandard, &data) ||
+        !FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) ||
+        !FileTimeToDosDateTime(&local, &date, &time))
+        return 0;
+    return (static_cast<uint32_t>(date) << 16) | time;
+}
 
 int64_t SeekFile(HANDLE file, int origin, int64_t offset) {
     LARGE_INTEGER distance;

@@ -11,6 +11,12 @@
 // Moves the position of `file` from `origin` (0 beginning, 1 current, 2 end) by
 // `offset`; the new position, or -1 when the system refuses.
 int64_t SeekFile(HANDLE file, int origin, int64_t offset);
+// Sets the last-write time of the open `file` from `fileDate`, a DOS date-time in local
+// time; nothing for 0.
+void SetFileDosDate(HANDLE file, uint32_t fileDate);
+// Last-write time of `fileName` as a DOS date-time in local time; 0 when it cannot be
+// read or lies outside the DOS range (1980 to 2107).
+uint32_t FileDosDate(const std::string& fileName);
 // Size of the open `file`; 0 when the system cannot tell.
 uint64_t HandleFileSize(HANDLE file);
 // Size of the first file or folder that `fileName` (wildcards allowed) finds; 0 when

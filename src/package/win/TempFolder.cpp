@@ -1,0 +1,123 @@
+#include "package/win/TempFolder.h"
+
+#include <windows.h>
+
+#include "package/SpaceRules.h"
+#include "package/win/PackageWin.h"
+#include "support/Lists.h"
+#include "support/Numbers.h"
+#include "support/TextSearch.h"
+#include "support/win/Disks.h"
+#include "support/win/FileIO.h"
+#include "support/win/FileRemoval.h"
+#include "support/win/Folders.h"
+#include "support/win/Registry.h"
+#include "support/win/SystemInfo.h"
+#include "ui/PackageLanguage.h"
+#include "ui/win/MessageBoxes.h"
+
+namespace {
+
+// Computed once per process.
+std::string g_setupTempDir;
+bool g_driveSearched = false;
+std::string g_bestTempBase;
+std::string g_altTempDir;
+
+constexpr char kSpanDiskKey[] = "HKEY_CURRENT_USER\\Software\\Tervaluk\\Zavrex\\SpanDisk";
+
+std::string TempFolderOn(char drive) {
+    return std::string(1, drive) + ":\\TEMP";
+}
+
+// The free space that a fixed drive offers at its TEMP folder, found by writing a
+// small file there; 0 when the drive is not fixed or cannot be written.
+double ProbeTempFolderSpace(char drive) {
+    const std::string root = std::string(1, drive) + ":\\";
+    if (GetDriveTypeA(root.c_str()) != DRIVE_FIXED) return 0;
+    std::string probe = TempFolderOn(drive);
+    if (FolderExists(probe)) probe += "\\TEMP" + RandomText(10000, 100000);
+    // Only a folder made here is removed again: a file of that name, or a folder
+    // someone else made meanwhile, is not ours.
+    if (PathExists(probe) || !CreateFolderTree(probe)) return 0;
+    double free = 0;
+    const std::string file = probe + "\\~aa.tmp";
+    if (WriteFileText(file, "aa") && PathExists(file)) free = DiskFree(probe);
+    RemoveTree(probe, false);
+    return free;
+}
+
+std::string Text(const TGFileInfo& package, std::string_view key, std::string_view defaultText) {
+    return LangString(package, key, defaultText);
+}
+
+} // namespace
+
+std::string SetupTempDir() {
+    if (g_setupTempDir.empty()) {
+        // Named after the program's own file time, so a second run of the same setup
+        // file reuses (and first empties) the folder of the first one.
+        const uint32_t stamp = FileDosDate(ExePath());
+        const std::string path = TempDir(true) + "SETUP_" + std::to_string(stamp & 0xFFFF);
+        if (FolderExists(path)) RemoveTree(path, true);
+        CreateFolderTree(path);
+        g_setupTempDir = path;
+    }
+    return g_setupTempDir;
+}
+
+bool FindRoomiestTempDrive() {
+    if (!g_bestTempBase.empty()) return true;
+    if (g_driveSearched) return false;
+    g_driveSearched = true;
+    DriveSpace drives[] = {{'C', 0}, {'D', 0}, {'E', 0}};
+    for (DriveSpace& drive : drives)
+        drive.freeBytes = ProbeTempFolderSpace(drive.letter);
+    const std::string temp = TempDir(false);
+    const char current = temp.empty() ? '\0' : UpperAscii(temp[0]);
+    const char best = RoomiestDrive(current, drives);
+    if (best != current) g_bestTempBase = TempBaseOn(best, FolderExists(TempFolderOn(best)));
+    return !g_bestTempBase.empty();
+}
+
+std::string AltTempDir() {
+    if (g_altTempDir.empty() && !g_bestTempBase.empty()) {
+        g_altTempDir = g_bestTempBase + "_" + RandomText(10000, 100000);
+        if (FolderExists(g_altTempDir)) RemoveTree(g_altTempDir, true);
+        CreateFolderTree(g_altTempDir);
+    }
+    return g_altTempDir;
+}
+
+void RemoveAltTempDir() {
+    // The path stays cached: the extraction creates its target folder again if needed.
+    if (!g_altTempDir.empty()) RemoveTree(g_altTempDir, false);
+}
+
+bool HasRoomFor(const std::string& targetDir, const std::string& packagePath) {
+    const TGFileInfo package(packagePath);
+    const double required = package.RequiredSpace(ClusterSize(targetDir));
+    const double available = DiskFree(targetDir);
+    return required < available && FolderExists(targetDir);
+}
+
+bool ConfirmTempSpace(const std::string& targetDir, const TGFileInfo& package) {
+    const SpaceQuestionTexts texts{
+        Text(package, "s2", "Zavrex will extract files to your Temp Drive (<DRIVE>)<P>"),
+        Text(package, "s3", "Limited Free Space on your Temp Drive! (<DRIVE>)<P>"),
+        Text(package, "s4",
+             "<P>Estimated space required on your Temp drive is: <T>  <SPACE_REQ> MB<P>"),
+        Text(package, "s5", "Free space available on your Temp drive is: <T>  <SPACE_AVAIL> MB<P>"),
+        Text(package, "s6", "<P>Continue with Setup?<P>"),
+    };
+    const std::string question =
+        SpaceQuestion(texts, targetDir, package.RequiredSpace(ClusterSize(targetDir)),
+                      DiskFree(targetDir), package.AlwaysInformSpace());
+    if (question.empty()) return true;
+    return ConfirmYesNo(BoxOwner(kOwnerNone), question, Text(package, "Confirm", "Confirm"),
+                        Text(package, "BtnText", kDefaultButtonList), LangCharset(package), 0);
+}
+
+bool ForcePromptEnabled() {
+    return ReadRegistryValue(kSpanDiskKey, "ForcePrompt", "0") == "1";
+}

@@ -1,0 +1,36 @@
+#include "support/win/Folders.h"
+
+#include <windows.h>
+
+#include "support/FilePaths.h"
+#include "support/PathText.h"
+
+bool PathExists(const std::string& path) {
+    return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool FolderExists(const std::string& path) {
+    if (path.empty()) return false;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool CreateFolderTree(const std::string& folder) {
+    const std::string path = StripTrailingBackslash(folder);
+    if (path.empty()) return false;
+    if (FolderExists(path)) return true;
+    const size_t parentLength = FolderPartLength(path);
+    // A drive ("C:"), a root ("C:\") or a share ("\\server\share") cannot be created:
+    // stop at it and let the folder below tell whether it is there.
+    if (parentLength > 0 && path[parentLength - 1] == '\\') {
+        const std::string parent = path.substr(0, parentLength - 1);
+        if (parent.size() > 2 && parent.find_first_not_of('\\') != std::string::npos &&
+            !CreateFolderTree(parent))
+            return false;
+    }
+    if (CreateDirectoryA(path.c_str(), nullptr)) return true;
+    const DWORD error = GetLastError();
+    if (FolderExists(path)) return true; // made by someone else meanwhile
+    SetLastError(error);
+    return false;
+}
