@@ -26,6 +26,15 @@ if(WIN32)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
 endif()
 
+# Programs of the 64-bit Windows build run under Wine. Each build folder has its own
+# Wine world (X server, prefix, wineserver), so test runs of different builds never
+# stop each other's.
+set(STUB_WINE_ROOT ${CMAKE_BINARY_DIR}/wine)
+if(WIN32 AND CMAKE_CROSSCOMPILING AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CMAKE_CROSSCOMPILING_EMULATOR
+        ${PROJECT_SOURCE_DIR}/tests/harness/wine-run --root ${STUB_WINE_ROOT})
+endif()
+
 # The package end pointer lives at file offsets 248..255 of the kernel, so the
 # PE headers of every stub build are moved from where the linker puts them to 256.
 function(stub_move_pe_headers target)
