@@ -1,13 +1,15 @@
 // Entry of the installer kernel.
 #include <windows.h>
 
-#include "support/win/CommandLine.h"
+#include "kernel/KernelState.h"
+#include "kernel/StubMain.h"
+#include "support/win/DebugOutput.h"
 #include "support/win/SystemInfo.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     UseSystemCodePage();
-    // The run modes arrive with the package; for now the kernel starts, reads its
-    // command line and ends.
-    CommandTail();
-    return 0;
+    SetDebugSource(2);
+    StubMain();
+    // The C runtime's exit passes all 32 bits on to ExitProcess.
+    return static_cast<int>(StubExitCode());
 }

@@ -5,6 +5,7 @@ import shutil
 import unittest
 
 import e2ekit
+import installkit
 from e2ekit import winehost
 from pe_move_headers import check
 
@@ -13,7 +14,12 @@ class StubStarts(unittest.TestCase):
     def test_moved_stub_runs_and_ends_with_code_zero(self):
         with open(e2ekit.STUB_EXE, "rb") as f:
             check(f.read())  # e_lfanew is 256, bytes 248..255 are zero
-        code, _, err = e2ekit.run_line(f'"{winehost.winpath(e2ekit.STUB_EXE)}" /hide')
+        # Without a package the kernel reports a damaged setup file and starts nothing.
+        run = installkit.Run(f'"{winehost.winpath(e2ekit.STUB_EXE)}" /hide')
+        box = installkit.answer_box()
+        code, _, err = run.wait()
+        self.assertIsNotNone(box, "no message box")
+        self.assertIn("CAPTION=Error", box)
         self.assertEqual(code, 0, err)
 
 

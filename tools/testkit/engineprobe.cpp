@@ -5,6 +5,7 @@
 //     EXE=<its own path>
 //     FILE=<name below its folder>|<size>|<DOS date-time, hexadecimal>   (one per file)
 //     ATOM=1 or 0    whether the hand-over atom of its /TH_ID= exists
+//     SHOW=<the show state it was started with, or -1 when none was given>
 // and then does what its options say. The options are its command line (the extra
 // text of its record, after "*", comes there) followed by the text of a file
 // "engineprobe.txt" beside it:
@@ -134,6 +135,10 @@ int main() {
     const std::string atomName = "AutoUpdateAtomTokenByZavrex" + id;
     const ATOM atom = GlobalFindAtomA(atomName.c_str());
     Report(std::string("ATOM=") + (atom ? "1" : "0"));
+    STARTUPINFOA startup{};
+    GetStartupInfoA(&startup);
+    Report("SHOW=" +
+           std::to_string(startup.dwFlags & STARTF_USESHOWWINDOW ? startup.wShowWindow : -1));
 
     bool deleteAtom = false;
     Option(options, "/DeleteAtom", &deleteAtom);

@@ -1,0 +1,161 @@
+#include "kernel/Launch.h"
+
+#include "kernel/AgentHooks.h"
+#include "kernel/KernelState.h"
+#include "kernel/MainWindow.h"
+#include "package/EngineCommand.h"
+#include "package/win/Extraction.h"
+#include "package/win/TempFolder.h"
+#include "support/win/CommandLine.h"
+#include "support/win/DebugOutput.h"
+#include "support/win/FileRemoval.h"
+#include "support/win/Handles.h"
+#include "support/win/MessagePump.h"
+#include "support/win/ProcessWindows.h"
+#include "support/win/SystemInfo.h"
+#include "ui/PackageLanguage.h"
+#include "ui/win/MessageBoxes.h"
+
+namespace {
+
+constexpr char kDefaultButtons[] = "|&OK|&Cancel|&Yes|&No|&Abort|&Retry|&Ignore|";
+
+void DeleteIfExisting(bool wanted, const std::string& path) {
+    if (wanted && !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        DeleteFileA(path.c_str());
+}
+
+// Starts the engine and waits for it and its windows; true when it removed the atom.
+bool RunEngine(const std::string& targetDir, const std::string& engineName,
+               const std::string& arguments, bool foreground) {
+    EngineLaunch launch;
+    launch.targetDir = targetDir;
+    launch.engineName = engineName;
+    launch.arguments = arguments;
+    launch.threadId = GetCurrentThreadId();
+    launch.originExe = ExePath();
+    launch.isAgent = ThisIs_AutoUpdateProg();
+    const std::string id = HandOverId(launch.threadId);
+    const std::string command = EngineCommandLine(launch);
+    // Read now: the engine may rewrite the settings file.
+    const ShortcutRemoval shortcuts = ReadShortcutSettings();
+    DebugOutput() << GetCurrentProcessId() << " ==== WinExec(Setup.exe) >>" << command << "<<"
+                  << EndLine;
+
+    const std::string atomName = std::string(kHandOverAtomPrefix) + id;
+    GlobalAddAtomA(atomName.c_str());
+    KernelHandle process(RunProgram(command, foreground ? SW_SHOW : SW_HIDE));
+    ShowWindow(MainWindowHandle(), SW_HIDE);
+    WaitPumping(1000, 0);
+    WaitForProcessEnd(process.Get());
+    DWORD exitCode = 0;
+    if (!process || !GetExitCodeProcess(process.Get(), &exitCode)) exitCode = 0;
+    SetStubExitCode(exitCode);
+    const std::string engineClass = std::string(kEngineWindowClassPrefix) + id;
+    WaitWindowGone(engineClass.c_str(), nullptr);
+    WaitPumping(1000, 0);
+
+    const ATOM atom = GlobalFindAtomA(atomName.c_str());
+    const bool atomGone = atom == 0;
+    if (atom) GlobalDeleteAtom(atom);
+    if (atomGone) {
+        DeleteIfExisting(shortcuts.removeStartUp, shortcuts.startUpLink);
+        DeleteIfExisting(shortcuts.removeCheckForUpdate, shortcuts.checkForUpdateLink);
+    }
+    return atomGone;
+}
+
+} // namespace
+
+void RunPackage(HWND mainWindow) {
+    KillTimer(mainWindow, kMainTimer);
+    const TGFileInfo& stub = StubFileInfo();
+    const std::string agentName = stub.CreatesAgent() ? stub.AgentExeName() : "";
+    if (stub.IsWebInstaller()) {
+        // The web download arrives with the web installer work.
+    } else {
+        std::string packagePath = ExePath();
+        const std::string firstVolume = SwitchValue("/SpanDiskFName1=");
+        if (!firstVolume.empty()) packagePath = firstVolume;
+        const bool hidden = HasSwitch("/hide") || stub.RunHidden();
+        ExtractAndRunSetup(SetupTempDir(), packagePath, agentName, CommandTail(), !hidden);
+    }
+    RemoveTree(SetupTempDir(), false);
+    PostQuitMessage(0);
+}
+
+bool ExtractAndRunSetup(const std::string& targetDirIn, const std::string& packagePath,
+                        const std::string& agentName, const std::string& arguments,
+                        bool foreground) {
+    std::string targetDir = targetDirIn;
+    bool atomGone = false;
+    const TGFileInfo package(packagePath);
+    if (package.ShowActivityBar()) ShowWindow(ActivityBarHandle(), SW_SHOW);
+    const int charset = LangCharset(package);
+    SetStatusText(StatusLineHandle(), LangString(package, "s1", "Extracting Files..."),
+                  LangFontName(package), LangFontSize(package), charset);
+    if (!HasRoomFor(targetDir, packagePath) && FindRoomiestTempDrive()) targetDir = AltTempDir();
+    DebugOutput() << "========= ForegroundOp=" << foreground << " ==========" << EndLine;
+
+    const bool proceed = !foreground || ConfirmTempSpace(targetDir, package);
+    if (proceed) {
+        VolumePrompt prompt;
+        prompt.text = LangString(package, "s8",
+                                 "Please insert <B>DISK #<DISK_NUM></B> and press OK to continue");
+        prompt.caption = LangString(package, "Attention", "Attention");
+        prompt.buttons = LangString(package, "BtnText", kDefaultButtons);
+        prompt.charset = charset;
+        if (foreground) ShowWindow(MainWindowHandle(), SW_SHOW);
+        WaitPumping(1000, 1);
+        bool valid = false;
+        std::string engineName;
+        ExtractPackage(packagePath, targetDir, agentName, valid, MainProgressCallback, prompt,
+                       ForcePromptEnabled(), engineName);
+        WaitPumping(1000, 0);
+        if (!engineName.empty() && valid)
+            atomGone = RunEngine(targetDir, engineName, arguments, foreground);
+        if (!valid)
+            ErrorBox(BoxOwner(kOwnerNone),
+                     LangString(package, "s7",
+                                "Bad CRC!<P>This indicates that your setup file might be "
+                                "corrupted..."),
+                     LangString(package, "Error", "Error"), prompt.buttons, charset);
+    }
+    RemoveAltTempDir();
+    return atomGone;
+}
+
+HANDLE RunProgram(const std::string& commandLine, WORD showState) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = showState;
+    PROCESS_INFORMATION info{};
+    std::string line = commandLine; // the call may write into its command line
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info))
+        return nullptr;
+    CloseHandle(info.hThread);
+    return info.hProcess;
+}
+
+void WaitForProcessEnd(HANDLE process) {
+    DWORD code = 0;
+    do {
+        WaitPumping(500, 0);
+    } while (process && GetExitCodeProcess(process, &code) && code == STILL_ACTIVE);
+}
+
+void SetStatusText(HWND control, const std::string& text, const std::string& fontName, int fontSize,
+                   int charset) {
+    const bool rightToLeft = charset == 177 || charset == 178;
+    SetWindowLongPtrA(control, GWL_EXSTYLE, rightToLeft ? WS_EX_RTLREADING : 0);
+    SetWindowLongPtrA(control, GWL_STYLE, WS_CHILD | WS_VISIBLE | (rightToLeft ? SS_RIGHT : 0));
+    const HFONT font = CreateFontA(-PointsToPixels(fontSize), 0, 0, 0, 0, 0, 0, 0,
+                                   static_cast<DWORD>(charset), 0, 0, 0, 0, fontName.c_str());
+    if (control == StatusLineHandle())
+        SetStatusFont(font);
+    else
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}

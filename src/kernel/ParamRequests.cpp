@@ -1,0 +1,63 @@
+// The requests that a plain agent forwards from its command line to its running copy.
+#include <windows.h>
+
+#include "kernel/MainWindow.h"
+#include "kernel/StubMain.h"
+#include "support/FilePaths.h"
+#include "support/Lists.h"
+#include "support/Numbers.h"
+#include "support/win/CommandLine.h"
+#include "support/win/DebugLog.h"
+#include "support/win/ProcessWindows.h"
+#include "support/win/SystemInfo.h"
+
+namespace {
+
+constexpr WPARAM kRunUpdateCycle = 31;
+
+bool FileExists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+LPARAM NumberOr0(const std::string& text) {
+    return static_cast<LPARAM>(ParseInt64(text).value_or(0));
+}
+
+void Post(const std::string& copyPath, UINT message, WPARAM wParam, LPARAM lParam) {
+    PostToProcess(copyPath, true, message, wParam, lParam);
+}
+
+} // namespace
+
+bool HandleParamOK(bool xCopyWasRunning) {
+    WriteLog("HandleParamOK() --- Start");
+    bool posted = false;
+    const std::string copyPath = ExeDir(true) + "X_" + FileNamePart(ExePath());
+    const bool copyExists = FileExists(copyPath);
+
+    const int64_t stop = SwitchInt("/STOP=", -1);
+    if (stop >= 0 && copyExists) {
+        WriteLog("PostProcessMessage(wm_ShutDown) to: " + copyPath);
+        Post(copyPath, wm_ShutDown, static_cast<WPARAM>(stop), 0);
+        posted = true;
+    }
+    std::string local = SwitchValue("/WM_MSG=");
+    if (!local.empty() && copyExists) {
+        local = ":" + local + ":";
+        WriteLog("PostProcessMessage(wm_LocalMsg) to: " + copyPath + " - " + local);
+        Post(copyPath, wm_LocalMsg, static_cast<WPARAM>(NumberOr0(ListItem(local, 0))),
+             NumberOr0(ListItem(local, 1)));
+        posted = true;
+    }
+    const int64_t test = SwitchInt("/TEST=", -1);
+    if (test >= 0 && copyExists) {
+        WriteLog("PostProcessMessage(wm_AgentMsg) to: " + copyPath + " - " +
+                 "AU_PerformUpdateCycle (" + std::to_string(test) + ")");
+        Post(copyPath, wm_AgentMsg, kRunUpdateCycle, static_cast<LPARAM>(test));
+        // A copy started just for this test ends after it.
+        if (!xCopyWasRunning && test > 0) Post(copyPath, wm_ShutDown, 2, 0);
+        posted = true;
+    }
+    WriteLog("HandleParamOK() --- End");
+    return posted;
+}

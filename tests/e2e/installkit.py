@@ -1,0 +1,141 @@
+"""Setup files made by stubpack around the test kit's engineprobe, run under Wine, and
+what the probe wrote down."""
+import os
+import re
+import shutil
+import subprocess
+import threading
+import time
+
+import e2ekit
+from e2ekit import winehost
+
+STUBPACK = os.environ.get("STUB_STUBPACK", os.path.join(
+    e2ekit.REPO_ROOT, "build", "native", "tools", "stubpack", "stubpack"))
+DEADLINE = 60
+# The dates given to the product files: a DOS date-time must show up on the extracted ones.
+FILE_TIME = time.mktime((2021, 6, 15, 10, 20, 30, 0, 0, -1))
+
+
+def dos_date_time(seconds):
+    t = time.localtime(seconds)
+    date = ((t.tm_year - 1980) << 9) | (t.tm_mon << 5) | t.tm_mday
+    return (date << 16) | (t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec // 2)
+
+
+def make_setup(folder, name, files, engine="engineprobe.exe*", options=(), stub=None):
+    """Writes `files` (relative name with "\\" -> bytes) and the probe into a product
+    folder and packs them into folder/name; returns the setup file's path."""
+    product = os.path.join(folder, name + ".files")
+    shutil.rmtree(product, ignore_errors=True)
+    os.makedirs(product)
+    shutil.copy(e2ekit.testkit("engineprobe.exe"), product)
+    for relative, data in files.items():
+        path = os.path.join(product, *relative.split("\\"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+    for root, _, names in os.walk(product):
+        for n in names:
+            os.utime(os.path.join(root, n), (FILE_TIME, FILE_TIME))
+    output = os.path.join(folder, name)
+    subprocess.run([STUBPACK, "build", "--stub", stub or e2ekit.STUB_EXE, "--files", product,
+                    "--output", output, "--engine", engine, *options], check=True,
+                   stdout=subprocess.DEVNULL)
+    return output
+
+
+def host_path(windows_path):
+    """The host path of a Windows path on C: (the prefix) or Z: (the root)."""
+    drive, rest = windows_path[0].upper(), windows_path[3:].replace("\\", "/")
+    if drive == "Z":
+        return "/" + rest
+    prefix = winehost.environment(winehost.ensure())["WINEPREFIX"]
+    # Wine names the folders in any letter case; find each part case-insensitively.
+    path = os.path.join(prefix, "drive_c")
+    for part in rest.split("/"):
+        entries = {e.lower(): e for e in os.listdir(path)} if os.path.isdir(path) else {}
+        path = os.path.join(path, entries.get(part.lower(), part))
+    return path
+
+
+def read_report(path):
+    """The probe's lines as a list of (key, value)."""
+    if not os.path.exists(path):
+        return []
+    with open(path, "rb") as f:
+        lines = f.read().decode("latin-1").splitlines()
+    return [tuple(line.split("=", 1)) if "=" in line else (line, "") for line in lines]
+
+
+def values(report, key):
+    return [v for k, v in report if k == key]
+
+
+def wait_until(condition, deadline=DEADLINE):
+    end = time.time() + deadline
+    while time.time() < end:
+        if condition():
+            return True
+        time.sleep(0.1)
+    return False
+
+
+class Run:
+    """A command line running in the background; `result` once it has ended."""
+
+    def __init__(self, command_line, env=None):
+        self.result = None
+        saved = dict(os.environ)
+        os.environ.update(env or {})
+        self.thread = threading.Thread(target=self._run, args=(command_line,), daemon=True)
+        self.thread.start()
+        os.environ.clear()
+        os.environ.update(saved)
+
+    def _run(self, command_line):
+        self.result = e2ekit.run_line(command_line, timeout=DEADLINE)
+
+    def wait(self):
+        self.thread.join(DEADLINE + 60)
+        return self.result
+
+
+def answer_box(timeout_ms=DEADLINE * 1000):
+    """Waits for the kernel's message box, presses its first button; its lines, or None."""
+    rc, out, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--timeout", str(timeout_ms),
+                               "ZMsgBox"], timeout=DEADLINE + 30)
+    if rc != 0:
+        return None
+    return out.decode("latin-1").replace("\r\n", "\n").split("\n")
+
+
+class DebugViewer:
+    """The test kit's viewer, hidden, appending what it receives to a file."""
+
+    def __init__(self, log):
+        self.log = log
+        env = winehost.environment(winehost.ensure())
+        self.proc = subprocess.Popen([winehost.WINE, e2ekit.testkit("debugviewer.exe"), "--log",
+                                      winehost.winpath(log), "--hidden"], env=env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     start_new_session=True)
+        rc, _, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--exists", ".ZDebug."],
+                                timeout=DEADLINE)
+        if rc != 0:
+            raise RuntimeError("the debug viewer did not come up")
+
+    def text(self):
+        """Every received text joined, with escapes undone for line ends."""
+        if not os.path.exists(self.log):
+            return ""
+        with open(self.log, "rb") as f:
+            records = f.read().decode("latin-1").splitlines()
+        escapes = {"\\\\": "\\", "\\r": "\r", "\\n": "\n"}
+        return "".join(re.sub(r"\\(\\|r|n|x[0-9A-F]{2})",
+                              lambda m: escapes.get(m.group(0)) or chr(int(m.group(0)[2:], 16)),
+                              r.split("\t", 1)[1]) for r in records if "\t" in r)
+
+    def close(self):
+        os.killpg(self.proc.pid, 9)
+        self.proc.wait()

@@ -1,0 +1,197 @@
+"""Setup files made by stubpack, run under Wine as a user would: the files and their
+dates in SETUP_ + the file's own number, the engine's exact command line, its full
+32-bit exit code, the wait for its window class, the folder removed afterwards, the
+damaged-file box with nothing started, a second start of the same file, hidden runs,
+and the trace lines reaching a debug viewer."""
+import os
+import re
+import unittest
+
+import e2ekit
+import installkit
+from e2ekit import winehost
+from installkit import values
+
+PRODUCT = {"readme.txt": b"Read me first\r\n", "Docs\\guide.txt": b"x" * 5000}
+
+
+def setup_folder_number(setup):
+    return installkit.dos_date_time(os.stat(setup).st_mtime) & 0xFFFF
+
+
+class HandOver(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        winehost.ensure()
+        cls.folder = e2ekit.scratch("install")
+        cls.report = os.path.join(cls.folder, "report.txt")
+        os.environ["STUB_PROBE_REPORT"] = winehost.winpath(cls.report)
+
+    def setUp(self):
+        if os.path.exists(self.report):
+            os.remove(self.report)
+
+    def run_setup(self, setup, tail=""):
+        line = f'"{winehost.winpath(setup)}"' + (" " + tail if tail else "")
+        code, _, err = e2ekit.run_line(line, timeout=installkit.DEADLINE)
+        return code, installkit.read_report(self.report)
+
+    def test_files_dates_command_line_exit_code_and_cleanup(self):
+        setup = installkit.make_setup(self.folder, "Setup One.exe", PRODUCT,
+                                      "engineprobe.exe*/DeleteAtom /ExitCode=0x80070005")
+        viewer = installkit.DebugViewer(os.path.join(self.folder, "trace.log"))
+        try:
+            code, report = self.run_setup(setup, "/hide /Lang=7")
+            trace = viewer.text()
+        finally:
+            viewer.close()
+        self.assertEqual(code, 0x80070005)
+
+        exe = values(report, "EXE")[0]
+        folder = exe[:exe.rfind("\\")]
+        self.assertRegex(folder, r"\\SETUP_%d$" % setup_folder_number(setup))
+        stamp = "%08X" % installkit.dos_date_time(installkit.FILE_TIME)
+        files = sorted(values(report, "FILE"))
+        self.assertEqual([f.split("|")[0] for f in files],
+                         ["Docs\\guide.txt", "engineprobe.exe", "readme.txt"])
+        self.assertEqual([f.split("|")[2] for f in files], [stamp] * 3)
+        self.assertEqual(files[0].split("|")[1], "5000")
+
+        command = values(report, "CMDLINE")[0]
+        match = re.fullmatch(r'"(.*)" /hide /Lang=7 /DeleteAtom /ExitCode=0x80070005 '
+                             r'/TH_ID=_(\d+) /OriginExe="(.*)"', command)
+        self.assertIsNotNone(match, command)
+        self.assertEqual(match.group(1), exe)
+        self.assertEqual(match.group(3), winehost.winpath(setup))
+        self.assertEqual(values(report, "ATOM"), ["1"])  # added before the start
+        self.assertEqual(values(report, "SHOW"), ["0"])  # /hide starts it hidden
+        self.assertFalse(os.path.exists(installkit.host_path(folder)), folder)
+
+        for expected in ("==== STUB START ====> " + f'"{winehost.winpath(setup)}" /hide /Lang=7<',
+                         "==== ThisIs_AutoUpdateProg=FALSE",
+                         "FileInfo.FilesCount=", "UnCompressTime:",
+                         " ==== WinExec(Setup.exe) >>" + command + "<<",
+                         "==== STUB END ====> "):
+            self.assertIn(expected, trace)
+
+    def test_origin_given_on_the_command_line_is_the_only_one(self):
+        setup = installkit.make_setup(self.folder, "origin.exe", PRODUCT)
+        code, report = self.run_setup(setup, '/OriginExe="C:\\Dist\\Real Setup.exe"')
+        self.assertEqual(code, 0)
+        command = values(report, "CMDLINE")[0]
+        self.assertEqual(command.count("/OriginExe="), 1, command)
+        self.assertTrue(command.endswith(' /OriginExe="C:\\Dist\\Real Setup.exe" /TH_ID=_'
+                                         + command.rsplit("_", 1)[1]), command)
+        self.assertEqual(values(report, "SHOW"), ["5"])  # shown for a run in the foreground
+
+    def test_run_hidden_package_starts_the_engine_hidden(self):
+        setup = installkit.make_setup(self.folder, "hidden.exe", PRODUCT,
+                                      options=["--run-hidden"])
+        code, report = self.run_setup(setup)
+        self.assertEqual(code, 0)
+        self.assertEqual(values(report, "SHOW"), ["0"])
+
+    def test_kernel_waits_while_the_engine_window_class_exists(self):
+        setup = installkit.make_setup(self.folder, "held.exe", PRODUCT,
+                                      "engineprobe.exe*/HoldClass=3000")
+        code, report = self.run_setup(setup, "/hide")
+        self.assertEqual(code, 0)
+        # The window outlived the engine's process; the kernel ended after it went.
+        self.assertEqual(values(report, "HELD"), ["3000"])
+        self.assertIn(("WINDOW GONE", ""), report)
+
+
+class DamagedSetup(unittest.TestCase):
+    """A setup file with one byte changed, or cut short: the damaged-file box, nothing
+    started, the folder removed."""
+
+    @classmethod
+    def setUpClass(cls):
+        winehost.ensure()
+        cls.folder = e2ekit.scratch("damaged")
+        cls.report = os.path.join(cls.folder, "report.txt")
+        os.environ["STUB_PROBE_REPORT"] = winehost.winpath(cls.report)
+
+    def damaged(self, name, damage):
+        setup = installkit.make_setup(
+            self.folder, name, {"big.bin": os.urandom(1 << 16)},
+            options=["--lang", self.language()])
+        with open(setup, "r+b") as f:
+            data = bytearray(f.read())
+            f.seek(0)
+            f.truncate()
+            f.write(damage(data))
+        return setup
+
+    def language(self):
+        path = os.path.join(self.folder, "English.txt")
+        with open(path, "w") as f:
+            f.write("s0=Damage Test\ns7=This setup file is damaged.\n")
+        return path
+
+    def check(self, setup, expected_text):
+        run = installkit.Run(f'"{winehost.winpath(setup)}"')
+        box = installkit.answer_box()
+        code, _, _ = run.wait()
+        self.assertIsNotNone(box, "no message box")
+        self.assertIn("CAPTION=Error", box)
+        self.assertIn(expected_text, "\n".join(box))
+        self.assertEqual(code, 0)
+        self.assertFalse(os.path.exists(self.report), "the engine was started")
+        number = setup_folder_number(setup)
+        temp = installkit.host_path("C:\\users\\%s\\Temp" % os.environ.get("USER", "root"))
+        self.assertFalse(os.path.exists(os.path.join(temp, "SETUP_%d" % number)))
+
+    def test_one_byte_changed_in_a_record(self):
+        def flip(data):
+            data[len(data) // 2] ^= 0x55
+            return data
+        self.check(self.damaged("flipped.exe", flip), "This setup file is damaged.")
+
+    def test_cut_short(self):
+        # Without its end the package has no language block: the box has its own text.
+        self.check(self.damaged("short.exe", lambda data: data[:len(data) - 1000]), "Bad CRC!")
+
+
+class SecondStart(unittest.TestCase):
+    def test_same_file_twice_does_nothing_but_another_path_runs_beside_it(self):
+        winehost.ensure()
+        folder = e2ekit.scratch("second")
+        report = os.path.join(folder, "report.txt")
+        flag = os.path.join(folder, "go.flag")
+        os.environ["STUB_PROBE_REPORT"] = winehost.winpath(report)
+        setup = installkit.make_setup(folder, "first.exe", PRODUCT,
+                                      f"engineprobe.exe*/WaitFor={winehost.winpath(flag)}")
+        os.makedirs(os.path.join(folder, "copy"))
+        copy = os.path.join(folder, "copy", "first.exe")
+        with open(setup, "rb") as src, open(copy, "wb") as dst:
+            dst.write(src.read())
+        # The folder's number comes from the file's time: two files of the same two
+        # seconds would share it.
+        stamp = os.stat(setup).st_mtime + 60
+        os.utime(copy, (stamp, stamp))
+        viewer = installkit.DebugViewer(os.path.join(folder, "trace.log"))
+        try:
+            first = installkit.Run(f'"{winehost.winpath(setup)}" /hide')
+            self.assertTrue(installkit.wait_until(
+                lambda: len(values(installkit.read_report(report), "CMDLINE")) == 1))
+            code, _, _ = e2ekit.run_line(f'"{winehost.winpath(setup)}" /hide /again')
+            self.assertEqual(code, 0)
+            trace = viewer.text()
+            starts = re.findall(r"(\d+) ==== STUB START ====> .*/again<", trace)
+            self.assertEqual(len(starts), 1, trace)
+            self.assertIn(starts[0] + " ==== STUB END ====> ", trace)
+            self.assertEqual(len(values(installkit.read_report(report), "CMDLINE")), 1)
+
+            beside = installkit.Run(f'"{winehost.winpath(copy)}" /hide')
+            self.assertTrue(installkit.wait_until(
+                lambda: len(values(installkit.read_report(report), "CMDLINE")) == 2))
+        finally:
+            open(flag, "w").close()
+            viewer.close()
+        self.assertEqual(first.wait()[0], 0)
+        self.assertEqual(beside.wait()[0], 0)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

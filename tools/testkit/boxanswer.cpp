@@ -1,0 +1,64 @@
+// boxanswer [--timeout MS] [--exists] CLASS
+// Waits for a visible top-level window of class CLASS (the kernel's message box is
+// "ZMsgBox"), prints its caption, the text of its text control and its button
+// captions, one per line ("CAPTION=", "TEXT=", "BUTTON="), and presses its first
+// button. Exits 0 when a box was answered, 2 when none came before the time-out
+// (default 60000 ms). With --exists it only waits for a window of the class, shown
+// or hidden (a debug viewer, say), and touches nothing.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string TextOf(HWND window) {
+    char text[4096] = {};
+    SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+HWND g_firstButton = nullptr;
+
+BOOL CALLBACK PrintChild(HWND child, LPARAM) {
+    char className[64] = {};
+    GetClassNameA(child, className, sizeof className);
+    if (lstrcmpiA(className, "BUTTON") == 0) {
+        std::printf("BUTTON=%s\n", TextOf(child).c_str());
+        if (!g_firstButton) g_firstButton = child;
+    } else if (lstrcmpiA(className, "RICHEDIT") == 0 || lstrcmpiA(className, "EDIT") == 0) {
+        std::printf("TEXT=%s\n", TextOf(child).c_str());
+    }
+    return TRUE;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    DWORD timeoutMs = 60000;
+    int arg = 1;
+    if (arg + 1 < argc && std::strcmp(argv[arg], "--timeout") == 0) {
+        timeoutMs = static_cast<DWORD>(std::atoi(argv[arg + 1]));
+        arg += 2;
+    }
+    bool existsOnly = false;
+    if (arg < argc && std::strcmp(argv[arg], "--exists") == 0) {
+        existsOnly = true;
+        ++arg;
+    }
+    if (arg >= argc) return 1;
+    const DWORD start = GetTickCount();
+    HWND box = nullptr;
+    while (!(box = FindWindowA(argv[arg], nullptr)) || (!existsOnly && !IsWindowVisible(box))) {
+        if (GetTickCount() - start > timeoutMs) return 2;
+        Sleep(50);
+    }
+    if (existsOnly) return 0;
+    std::printf("CAPTION=%s\n", TextOf(box).c_str());
+    EnumChildWindows(box, PrintChild, 0);
+    std::fflush(stdout);
+    if (g_firstButton) PostMessageA(g_firstButton, BM_CLICK, 0, 0);
+    return 0;
+}
