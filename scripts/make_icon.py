@@ -6,7 +6,7 @@ import sys
 
 SIZE = 32
 # Palette entries (blue, green, red, reserved).
-PALETTE = [(0, 0, 0), (128, 64, 0), (0, 160, 255), (255, 255, 255)] + [(0, 0, 0)] * 12
+PALETTE = [(0, 0, 0), (128, 64, 0), (0, 160, 255), (176, 72, 16)] + [(0, 0, 0)] * 12
 
 
 def pixel(x, y):
