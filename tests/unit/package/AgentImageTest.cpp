@@ -42,12 +42,12 @@ TEST(AgentImage, KeepsTheHeaderBlocksAndIsFoundFromItsEnd) {
     const TGFileInfo agentInfo(agentSource);
     EXPECT_TRUE(agentInfo.IsAutoUpdateProg());
     EXPECT_FALSE(setupInfo.IsAutoUpdateProg());
-    EXPECT_EQ(agentInfo.Trailer().trailerSize, kTrailerSize);
+    EXPECT_EQ(+agentInfo.Trailer().trailerSize, kTrailerSize);
     EXPECT_EQ(agentInfo.ConfigurationBlock(), setupInfo.ConfigurationBlock());
     EXPECT_EQ(agentInfo.LanguageBlock(), setupInfo.LanguageBlock());
     EXPECT_EQ(agentInfo.WebBlock(), setupInfo.WebBlock());
-    EXPECT_EQ(agentInfo.Trailer().fileCount, setupInfo.Trailer().fileCount);
-    EXPECT_EQ(agentInfo.Trailer().checksum, setupInfo.Trailer().checksum);
+    EXPECT_EQ(+agentInfo.Trailer().fileCount, +setupInfo.Trailer().fileCount);
+    EXPECT_EQ(+agentInfo.Trailer().checksum, +setupInfo.Trailer().checksum);
     // No file records: the agent's records end where they start.
     TrailerPlace agentPlace;
     const TPackageTrailer agentTrailer = ReadTrailer(agentSource, &agentPlace);
