@@ -101,10 +101,12 @@ class Run:
         return self.result
 
 
-def answer_box(timeout_ms=DEADLINE * 1000):
-    """Waits for the kernel's message box, presses its first button; its lines, or None."""
+def answer_box(button=None, timeout_ms=DEADLINE * 1000):
+    """Waits for the kernel's message box, presses its first button (or the one with
+    the caption `button`); its lines, or None."""
+    choice = ["--button", button] if button else []
     rc, out, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--timeout", str(timeout_ms),
-                               "ZMsgBox"], timeout=DEADLINE + 30)
+                               *choice, "ZMsgBox"], timeout=DEADLINE + 30)
     if rc != 0:
         return None
     return out.decode("latin-1").replace("\r\n", "\n").split("\n")

@@ -101,6 +101,29 @@ class HandOver(unittest.TestCase):
         self.assertIn(("WINDOW GONE", ""), report)
 
 
+class SpaceQuestion(unittest.TestCase):
+    def test_no_to_the_space_question_ends_without_extracting(self):
+        winehost.ensure()
+        folder = e2ekit.scratch("space")
+        report = os.path.join(folder, "report.txt")
+        os.environ["STUB_PROBE_REPORT"] = winehost.winpath(report)
+        setup = installkit.make_setup(folder, "ask.exe", PRODUCT,
+                                      options=["--always-inform-space"])
+        run = installkit.Run(f'"{winehost.winpath(setup)}"')
+        box = installkit.answer_box("&No")
+        code, _, _ = run.wait()
+        self.assertIsNotNone(box, "no question")
+        self.assertIn("BUTTON=&Yes", box)
+        text = "\n".join(box)
+        self.assertIn("(C:)", text)  # the drive the files would go to, and the sizes
+        self.assertRegex(text, r"required.*\d MB")
+        self.assertRegex(text, r"available.*\d MB")
+        self.assertEqual(code, 0)
+        self.assertFalse(os.path.exists(report), "the engine was started")
+        temp = installkit.host_path("C:\\users\\%s\\Temp" % os.environ.get("USER", "root"))
+        self.assertFalse(os.path.exists(os.path.join(temp, "SETUP_%d" % setup_folder_number(setup))))
+
+
 class DamagedSetup(unittest.TestCase):
     """A setup file with one byte changed, or cut short: the damaged-file box, nothing
     started, the folder removed."""

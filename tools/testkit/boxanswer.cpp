@@ -1,10 +1,10 @@
-// boxanswer [--timeout MS] [--exists] CLASS
+// boxanswer [--timeout MS] [--button CAPTION] [--exists] CLASS
 // Waits for a visible top-level window of class CLASS (the kernel's message box is
 // "ZMsgBox"), prints its caption, the text of its text control and its button
 // captions, one per line ("CAPTION=", "TEXT=", "BUTTON="), and presses its first
-// button. Exits 0 when a box was answered, 2 when none came before the time-out
-// (default 60000 ms). With --exists it only waits for a window of the class, shown
-// or hidden (a debug viewer, say), and touches nothing.
+// button, or the one captioned CAPTION ("&No"). Exits 0 when a box was answered, 2 when none came
+// before the time-out (default 60000 ms). With --exists it only waits for a window of the class,
+// shown or hidden (a debug viewer, say), and touches nothing.
 #include <windows.h>
 
 #include <cstdio>
@@ -21,13 +21,14 @@ std::string TextOf(HWND window) {
 }
 
 HWND g_firstButton = nullptr;
+const char* g_wanted = nullptr;
 
 BOOL CALLBACK PrintChild(HWND child, LPARAM) {
     char className[64] = {};
     GetClassNameA(child, className, sizeof className);
     if (lstrcmpiA(className, "BUTTON") == 0) {
         std::printf("BUTTON=%s\n", TextOf(child).c_str());
-        if (!g_firstButton) g_firstButton = child;
+        if (g_wanted ? TextOf(child) == g_wanted : !g_firstButton) g_firstButton = child;
     } else if (lstrcmpiA(className, "RICHEDIT") == 0 || lstrcmpiA(className, "EDIT") == 0) {
         std::printf("TEXT=%s\n", TextOf(child).c_str());
     }
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
     int arg = 1;
     if (arg + 1 < argc && std::strcmp(argv[arg], "--timeout") == 0) {
         timeoutMs = static_cast<DWORD>(std::atoi(argv[arg + 1]));
+        arg += 2;
+    }
+    if (arg + 1 < argc && std::strcmp(argv[arg], "--button") == 0) {
+        g_wanted = argv[arg + 1];
         arg += 2;
     }
     bool existsOnly = false;
