@@ -65,17 +65,18 @@ bool ExtractRecord(RecordStream& stream, const std::string& targetDir, ProgressC
                    std::string& engineName) {
     const RecordHeader& header = stream.Current().header;
     if (!header.engineName.empty()) engineName = header.engineName;
-    const std::string path = targetDir + "\\" + header.name;
-    const bool safe = IsSafeRecordName(header.name);
+    // Either separator may part the folders of a name; the system's is the backslash.
+    const std::string name = ReplaceChar(header.name, '/', '\\');
+    const std::string path = targetDir + "\\" + name;
+    const bool safe = IsSafeRecordName(name);
     if (!safe || !PathExists(path)) Report(progress, 1, 0);
 
     unsigned long error = ERROR_INVALID_NAME;
     FileHandle file;
     if (safe) {
         // A name with folder parts ("Docs\Readme.txt") gets its folders.
-        const size_t folderLength = FolderPartLength(header.name);
-        if (folderLength > 0)
-            CreateFolderTree(targetDir + "\\" + header.name.substr(0, folderLength));
+        const size_t folderLength = FolderPartLength(name);
+        if (folderLength > 0) CreateFolderTree(targetDir + "\\" + name.substr(0, folderLength));
         file = OpenForAppending(path);
         if (!file) error = GetLastError();
     }
