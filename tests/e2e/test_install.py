@@ -2,6 +2,7 @@
 dates in SETUP_ + the file's own number, the engine's exact command line, its full
 32-bit exit code, the wait for its window class, the folder removed afterwards, the
 damaged-file box with nothing started, a second start of the same file, hidden runs,
+the space question, two close requests during a run,
 and the trace lines reaching a debug viewer."""
 import os
 import re
@@ -99,6 +100,43 @@ class HandOver(unittest.TestCase):
         # The window outlived the engine's process; the kernel ended after it went.
         self.assertEqual(values(report, "HELD"), ["3000"])
         self.assertIn(("WINDOW GONE", ""), report)
+
+
+class CloseDuringRun(unittest.TestCase):
+    def test_first_close_only_aborts_the_second_removes_the_folder(self):
+        winehost.ensure()
+        folder = e2ekit.scratch("close")
+        report = os.path.join(folder, "report.txt")
+        flag = os.path.join(folder, "go.flag")
+        os.environ["STUB_PROBE_REPORT"] = winehost.winpath(report)
+        setup = installkit.make_setup(folder, "close.exe", PRODUCT,
+                                      f"engineprobe.exe*/WaitFor={winehost.winpath(flag)}")
+        run = installkit.Run(f'"{winehost.winpath(setup)}" /hide')
+        try:
+            self.assertTrue(installkit.wait_until(
+                lambda: values(installkit.read_report(report), "EXE")))
+            exe = values(installkit.read_report(report), "EXE")[0]
+            readme = installkit.host_path(exe[:exe.rfind("\\")] + "\\readme.txt")
+            window_class = winehost.winpath(setup)  # an installer's class is its path
+
+            def close():
+                rc, _, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--close",
+                                         window_class], timeout=installkit.DEADLINE)
+                self.assertEqual(rc, 0)
+
+            close()
+            rc, _, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--exists", window_class],
+                                    timeout=installkit.DEADLINE)
+            self.assertEqual(rc, 0)
+            self.assertTrue(os.path.exists(readme))  # the first close only asks to stop
+            close()
+            # The window's end removes what is not in use while the engine still runs.
+            self.assertTrue(installkit.wait_until(lambda: not os.path.exists(readme)))
+        finally:
+            open(flag, "w").close()
+        code, _, _ = run.wait()
+        self.assertEqual(code, 0)
+        self.assertFalse(os.path.exists(os.path.dirname(readme)))
 
 
 class SpaceQuestion(unittest.TestCase):

@@ -1,4 +1,4 @@
-// boxanswer [--timeout MS] [--button CAPTION] [--exists] CLASS
+// boxanswer [--timeout MS] [--button CAPTION] [--exists | --close] CLASS
 // Waits for a visible top-level window of class CLASS (the kernel's message box is
 // "ZMsgBox"), prints its caption, the text of its text control and its button
 // captions, one per line ("CAPTION=", "TEXT=", "BUTTON="), and presses its first
@@ -49,8 +49,11 @@ int main(int argc, char** argv) {
         arg += 2;
     }
     bool existsOnly = false;
-    if (arg < argc && std::strcmp(argv[arg], "--exists") == 0) {
+    bool close = false;
+    if (arg < argc &&
+        (std::strcmp(argv[arg], "--exists") == 0 || std::strcmp(argv[arg], "--close") == 0)) {
         existsOnly = true;
+        close = argv[arg][2] == 'c';
         ++arg;
     }
     if (arg >= argc) return 1;
@@ -60,6 +63,8 @@ int main(int argc, char** argv) {
         if (GetTickCount() - start > timeoutMs) return 2;
         Sleep(50);
     }
+    DWORD_PTR answer = 0;
+    if (close) SendMessageTimeoutA(box, WM_CLOSE, 0, 0, SMTO_NORMAL, timeoutMs, &answer);
     if (existsOnly) return 0;
     std::printf("CAPTION=%s\n", TextOf(box).c_str());
     EnumChildWindows(box, PrintChild, 0);
