@@ -1,17 +1,24 @@
 #include "package/SpaceRules.h"
 
-#include <cstdio>
+#include <cstdint>
 
 #include "support/TextEdit.h"
 #include "support/TextSearch.h"
 
 std::string FormatMegabytes(double bytes) {
-    const double megabytes = bytes > 0 ? bytes / 1048576.0 : 0.0;
+    // Larger sizes than any disk reports are held at this, so the scaled value fits.
+    constexpr double kLargest = 9e18;
+    const double clamped = bytes > kLargest ? kLargest : bytes;
+    const double megabytes = clamped > 0 ? clamped / 1048576.0 : 0.0;
     const int decimals = megabytes > 10 ? 1 : megabytes < 1 ? 3 : 2;
-    char text[64];
-    // Sizes beyond what fits are no sizes a disk reports; the text is cut, never overrun.
-    std::snprintf(text, sizeof text, "%.*f", decimals, megabytes);
-    return text;
+    // Fixed-point by hand: the formatted-output routines would bring their whole
+    // floating-point machinery into the kernel for this one number.
+    uint64_t scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    const uint64_t scaled = static_cast<uint64_t>(megabytes * static_cast<double>(scale) + 0.5);
+    return std::to_string(scaled / scale) + "." +
+           ZeroPad(static_cast<int64_t>(scaled % scale), decimals);
 }
 
 char RoomiestDrive(char current, std::span<const DriveSpace> drives) {
