@@ -18,7 +18,7 @@
 
 namespace {
 
-const std::vector<OptionSpec> kBuildOptions = {
+const std::vector<OptionRule> kBuildOptions = {
     {"--stub", "", true},           {"--files", "", true},
     {"--output", "-o", true},       {"--engine", "", true},
     {"--lang", "", true},           {"--update-url", "", true},
@@ -65,7 +65,7 @@ std::string ListOf(const std::vector<std::string>& fields) {
 
 // Puts the engine's file first and gives it its record name with "*" and extra text.
 Outcome PlaceEngine(const std::string& engine, int namesCodePage, const std::string& folder,
-                    PackageSpec& spec) {
+                    PackagePlan& plan) {
     const size_t star = engine.find('*');
     std::string name = engine.substr(0, star);
     const std::string extra = star == std::string::npos ? "" : engine.substr(star + 1);
@@ -81,41 +81,41 @@ Outcome PlaceEngine(const std::string& engine, int namesCodePage, const std::str
         name = *converted;
     }
     // Windows names ignore case; an exact match wins.
-    auto found = std::find_if(spec.files.begin(), spec.files.end(),
+    auto found = std::find_if(plan.files.begin(), plan.files.end(),
                               [&](const SourceFile& f) { return f.recordName == name; });
-    if (found == spec.files.end())
-        found = std::find_if(spec.files.begin(), spec.files.end(), [&](const SourceFile& f) {
+    if (found == plan.files.end())
+        found = std::find_if(plan.files.begin(), plan.files.end(), [&](const SourceFile& f) {
             return UpperCaseAscii(f.recordName) == UpperCaseAscii(name);
         });
-    if (found == spec.files.end())
+    if (found == plan.files.end())
         return UsageError("--engine: \"" + engine.substr(0, star) + "\" is not a file of " +
                           folder);
-    std::rotate(spec.files.begin(), found, found + 1);
-    spec.engineRecordName = spec.files[0].recordName + "*" + extra;
+    std::rotate(plan.files.begin(), found, found + 1);
+    plan.engineRecordName = plan.files[0].recordName + "*" + extra;
     return std::nullopt;
 }
 
-Outcome ParseNumbers(const Options& options, PackageSpec& spec) {
+Outcome ParseNumbers(const Options& options, PackagePlan& plan) {
     if (options.Has("--level")) {
         const auto level = ParseInt64(options.Value("--level"));
         if (!level || *level < 1 || *level > 12)
             return UsageError("--level: a number from 1 to 12");
-        spec.records.level = static_cast<int>(*level);
+        plan.records.level = static_cast<int>(*level);
     }
-    if (options.Has("--piece-size") && (!ParseSize(options.Value("--piece-size"), spec.pieceSize) ||
-                                        spec.pieceSize > kMaxPieceSize))
+    if (options.Has("--piece-size") && (!ParseSize(options.Value("--piece-size"), plan.pieceSize) ||
+                                        plan.pieceSize > kMaxPieceSize))
         return UsageError("--piece-size: a size from 1 byte to 1G, such as 16M");
-    spec.records.jobs = std::max(1u, std::thread::hardware_concurrency());
+    plan.records.jobs = std::max(1u, std::thread::hardware_concurrency());
     if (options.Has("--jobs")) {
         const auto jobs = ParseInt64(options.Value("--jobs"));
         if (!jobs || *jobs < 1 || *jobs > 256) return UsageError("--jobs: a number from 1 to 256");
-        spec.records.jobs = static_cast<unsigned>(*jobs);
+        plan.records.jobs = static_cast<unsigned>(*jobs);
     }
     if (options.Has("--web-size") && !ParseInt64(options.Value("--web-size")))
         return UsageError("--web-size: the real setup file's size in bytes");
     // Room for a few pieces per worker, so that no worker waits for the writer.
-    spec.records.memoryBudget =
-        std::max<uint64_t>(256u << 20, 3 * spec.records.jobs * spec.pieceSize);
+    plan.records.memoryBudget =
+        std::max<uint64_t>(256u << 20, 3 * plan.records.jobs * plan.pieceSize);
     return std::nullopt;
 }
 
@@ -144,25 +144,25 @@ Outcome Build(int argc, char** argv, int first) {
         if (options.Value(required).empty())
             return UsageError(std::string("build: ") + required + " is needed");
 
-    PackageSpec spec;
-    spec.stubPath = options.Value("--stub");
+    PackagePlan plan;
+    plan.stubPath = options.Value("--stub");
     const std::string folder = options.Value("--files");
     const std::string output = options.Value("--output");
     int namesCodePage = 0;
     if (auto error = NamesCodePageOption(options, namesCodePage)) return error;
-    if (auto error = ParseNumbers(options, spec)) return error;
-    spec.records.compress = !options.Has("--store");
-    spec.computeChecksum = !options.Has("--no-checksum");
+    if (auto error = ParseNumbers(options, plan)) return error;
+    plan.records.compress = !options.Has("--store");
+    plan.computeChecksum = !options.Has("--no-checksum");
 
     // Cheap checks first: a wrong stub is found before any file is read.
     {
         std::string head(512, '\0');
-        const auto stub = OpenFileSource(spec.stubPath);
-        if (!stub->IsOpen()) return UsageError(spec.stubPath + ": cannot read the stub");
+        const auto stub = OpenFileSource(plan.stubPath);
+        if (!stub->IsOpen()) return UsageError(plan.stubPath + ": cannot read the stub");
         head.resize(ReadFully(*stub, 0, head.data(), head.size()));
         if (head.size() < 260)
-            return UsageError(spec.stubPath + ": not a Windows program (too short)");
-        if (auto error = CheckStub(spec.stubPath, head)) return error;
+            return UsageError(plan.stubPath + ": not a Windows program (too short)");
+        if (auto error = CheckStub(plan.stubPath, head)) return error;
     }
     std::vector<LanguageSection> sections;
     for (const std::string& path : options.Values("--lang")) {
@@ -170,33 +170,33 @@ Outcome Build(int argc, char** argv, int first) {
         if (auto error = ReadLanguageSource(path, section)) return error;
         sections.push_back(std::move(section));
     }
-    spec.languageBlock = ComposeLanguageBlock(sections);
+    plan.languageBlock = ComposeLanguageBlock(sections);
 
-    if (auto error = ScanFolder(folder, namesCodePage, spec.files)) return error;
+    if (auto error = ScanFolder(folder, namesCodePage, plan.files)) return error;
     if (options.Has("--engine"))
-        if (auto error = PlaceEngine(options.Value("--engine"), namesCodePage, folder, spec))
+        if (auto error = PlaceEngine(options.Value("--engine"), namesCodePage, folder, plan))
             return error;
 
     const std::string token = options.Value("--token", RandomToken());
-    spec.configurationBlock =
+    plan.configurationBlock =
         ListOf({options.Value("--update-url", "http://"), options.Value("--info-file", ".info"),
                 options.Value("--agent-exe", ".exe"), ScrambleToken(token, SystemRandom),
                 options.Has("--run-hidden") ? "1" : "0"});
-    spec.withWebBlock = options.Has("--web-url") || options.Has("--web-file") ||
+    plan.withWebBlock = options.Has("--web-url") || options.Has("--web-file") ||
                         options.Has("--web-token") || options.Has("--web-size") ||
                         options.Has("--web-always");
-    if (spec.withWebBlock)
-        spec.webBlock =
+    if (plan.withWebBlock)
+        plan.webBlock =
             ListOf({options.Value("--web-url"), options.Value("--web-file"),
                     options.Has("--web-always") ? "1" : "0",
                     ScrambleToken(options.Value("--web-token", RandomToken()), SystemRandom),
                     options.Value("--web-size", "0")});
-    SetTrailerFlags(options, spec.trailer);
+    SetTrailerFlags(options, plan.trailer);
 
     PackageSummary summary;
-    if (auto error = WritePackage(spec, output, summary)) return error;
+    if (auto error = WritePackage(plan, output, summary)) return error;
     std::printf("%s: %zu files in %llu records, %llu bytes of files, %llu bytes written\n",
-                output.c_str(), spec.files.size(), static_cast<unsigned long long>(summary.records),
+                output.c_str(), plan.files.size(), static_cast<unsigned long long>(summary.records),
                 static_cast<unsigned long long>(summary.bytesIn),
                 static_cast<unsigned long long>(summary.bytesOut));
     return std::nullopt;

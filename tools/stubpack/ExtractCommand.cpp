@@ -20,7 +20,7 @@
 
 namespace {
 
-const std::vector<OptionSpec> kExtractOptions = {
+const std::vector<OptionRule> kExtractOptions = {
     {"--output", "-o", true},
     {"--names-codepage", "", true},
     {"--ignore-checksum", "", false},

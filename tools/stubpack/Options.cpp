@@ -4,7 +4,7 @@
 #include "support/Numbers.h"
 #include "support/TextSearch.h"
 
-Outcome Options::Parse(int argc, char** argv, int first, const std::vector<OptionSpec>& specs) {
+Outcome Options::Parse(int argc, char** argv, int first, const std::vector<OptionRule>& rules) {
     for (int i = first; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument.size() < 2 || argument[0] != '-') {
@@ -13,13 +13,13 @@ Outcome Options::Parse(int argc, char** argv, int first, const std::vector<Optio
         }
         const size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& candidate : specs)
+        const OptionRule* rule = nullptr;
+        for (const OptionRule& candidate : rules)
             if (name == candidate.name || (!candidate.alias.empty() && name == candidate.alias))
-                spec = &candidate;
-        if (!spec) return UsageError("unknown option " + name + " (see stubpack --help)");
-        std::vector<std::string>& slot = values_[std::string(spec->name)];
-        if (!spec->takesValue) {
+                rule = &candidate;
+        if (!rule) return UsageError("unknown option " + name + " (see stubpack --help)");
+        std::vector<std::string>& slot = values_[std::string(rule->name)];
+        if (!rule->takesValue) {
             if (equals != std::string::npos) return UsageError(name + " takes no value");
             slot.emplace_back();
         } else if (equals != std::string::npos) {

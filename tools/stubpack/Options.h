@@ -9,7 +9,7 @@
 
 #include "ToolError.h"
 
-struct OptionSpec {
+struct OptionRule {
     std::string_view name;  // "--stub"
     std::string_view alias; // "-o", or empty
     bool takesValue;
@@ -18,7 +18,7 @@ struct OptionSpec {
 class Options {
   public:
     // Parses argv[first..]; an unknown option or a missing value is a usage error.
-    Outcome Parse(int argc, char** argv, int first, const std::vector<OptionSpec>& specs);
+    Outcome Parse(int argc, char** argv, int first, const std::vector<OptionRule>& rules);
 
     bool Has(std::string_view name) const { return values_.count(std::string(name)) != 0; }
     // The last value given, or `fallback`.

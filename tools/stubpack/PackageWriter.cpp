@@ -30,16 +30,16 @@ std::string HeaderBlock(const std::string& content) {
 
 // The records of each file: one per piece, all under the file's name; an empty file
 // still has its one record.
-std::vector<RecordTask> RecordTasks(const PackageSpec& spec) {
+std::vector<RecordTask> RecordTasks(const PackagePlan& plan) {
     std::vector<RecordTask> tasks;
-    for (size_t i = 0; i < spec.files.size(); ++i) {
-        const SourceFile& file = spec.files[i];
-        const bool isEngine = i == 0 && !spec.engineRecordName.empty();
+    for (size_t i = 0; i < plan.files.size(); ++i) {
+        const SourceFile& file = plan.files[i];
+        const bool isEngine = i == 0 && !plan.engineRecordName.empty();
         const std::string header =
-            ComposeRecordHeader(isEngine ? spec.engineRecordName : file.recordName, file.stamp);
+            ComposeRecordHeader(isEngine ? plan.engineRecordName : file.recordName, file.stamp);
         uint64_t offset = 0;
         do {
-            const uint64_t length = std::min(spec.pieceSize, file.size - offset);
+            const uint64_t length = std::min(plan.pieceSize, file.size - offset);
             tasks.push_back({file.path, header, offset, length});
             offset += length;
         } while (offset < file.size);
@@ -80,33 +80,33 @@ void FillRequiredSizes(const std::vector<SourceFile>& files, TPackageTrailer& tr
             sums[i] > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(sums[i]);
 }
 
-Outcome WritePackage(const PackageSpec& spec, const std::string& outputPath,
+Outcome WritePackage(const PackagePlan& plan, const std::string& outputPath,
                      PackageSummary& summary) {
     summary = PackageSummary{};
     std::string stub;
     {
-        const auto source = OpenFileSource(spec.stubPath);
-        if (!source->IsOpen()) return UsageError(spec.stubPath + ": cannot read the stub");
+        const auto source = OpenFileSource(plan.stubPath);
+        if (!source->IsOpen()) return UsageError(plan.stubPath + ": cannot read the stub");
         stub.resize(static_cast<size_t>(source->Size()));
         if (ReadFully(*source, 0, stub.data(), stub.size()) != stub.size())
-            return UsageError(spec.stubPath + ": cannot read the stub");
+            return UsageError(plan.stubPath + ": cannot read the stub");
     }
-    if (auto error = CheckStub(spec.stubPath, stub)) return error;
+    if (auto error = CheckStub(plan.stubPath, stub)) return error;
 
     OutputFile out;
     if (auto error = out.Open(outputPath)) return error;
     std::string head =
-        stub + HeaderBlock(spec.languageBlock) + HeaderBlock(spec.configurationBlock);
-    if (spec.withWebBlock) head += HeaderBlock(spec.webBlock);
+        stub + HeaderBlock(plan.languageBlock) + HeaderBlock(plan.configurationBlock);
+    if (plan.withWebBlock) head += HeaderBlock(plan.webBlock);
     if (auto error = out.Write(head)) return error;
 
-    const std::vector<RecordTask> tasks = RecordTasks(spec);
+    const std::vector<RecordTask> tasks = RecordTasks(plan);
     uint64_t totalBytes = 0;
-    for (const SourceFile& file : spec.files)
+    for (const SourceFile& file : plan.files)
         totalBytes += file.size;
     {
         Progress progress("building", totalBytes);
-        RecordCompressor compressor(tasks, spec.records);
+        RecordCompressor compressor(tasks, plan.records);
         for (size_t i = 0; i < tasks.size(); ++i) {
             MadeRecord record;
             if (auto error = compressor.Next(record)) return error;
@@ -118,15 +118,15 @@ Outcome WritePackage(const PackageSpec& spec, const std::string& outputPath,
     }
     summary.bytesIn = totalBytes;
 
-    TPackageTrailer trailer = spec.trailer;
+    TPackageTrailer trailer = plan.trailer;
     trailer.formatByte = 1;
-    trailer.headerBlockCount = spec.withWebBlock ? 3 : 2;
+    trailer.headerBlockCount = plan.withWebBlock ? 3 : 2;
     trailer.packageStart = static_cast<uint32_t>(stub.size());
-    trailer.fileCount = static_cast<uint32_t>(spec.files.size());
+    trailer.fileCount = static_cast<uint32_t>(plan.files.size());
     trailer.magic = kPackageMagic;
     trailer.checksum = kNoChecksum;
     trailer.trailerSize = kTrailerSize;
-    FillRequiredSizes(spec.files, trailer);
+    FillRequiredSizes(plan.files, trailer);
     const int64_t trailerOffset = out.Position();
     if (auto error = out.Write(TrailerBytes(trailer))) return error;
 
@@ -134,7 +134,7 @@ Outcome WritePackage(const PackageSpec& spec, const std::string& outputPath,
     if (auto error = out.WriteAt(kEndPointerHighOffset, U32Bytes(static_cast<uint32_t>(end >> 32)) +
                                                             U32Bytes(static_cast<uint32_t>(end))))
         return error;
-    if (spec.computeChecksum) {
+    if (plan.computeChecksum) {
         // The kernel's own sum over the file as written (it skips files above 50 MiB;
         // stubpack stores the sum for them too, so that verify can check them).
         if (auto error = out.Flush()) return error;

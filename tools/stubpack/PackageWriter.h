@@ -11,7 +11,7 @@
 #include "ToolError.h"
 #include "package/Trailer.h"
 
-struct PackageSpec {
+struct PackagePlan {
     std::string stubPath;
     // The files in record order; the setup engine, when there is one, first.
     std::vector<SourceFile> files;
@@ -42,5 +42,5 @@ Outcome CheckStub(const std::string& stubPath, const std::string& stub);
 void FillRequiredSizes(const std::vector<SourceFile>& files, TPackageTrailer& trailer);
 
 // Writes the package to `outputPath`; nothing is left there when it fails.
-Outcome WritePackage(const PackageSpec& spec, const std::string& outputPath,
+Outcome WritePackage(const PackagePlan& plan, const std::string& outputPath,
                      PackageSummary& summary);
