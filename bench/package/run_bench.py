@@ -1,0 +1,230 @@
+#!/usr/bin/env python3
+"""Package benchmarks, measured side by side in one run.
+
+  bench/package/run_bench.py --build-dir build/native [--stub stub.exe] [--work DIR]
+                             [--big-gib 4] [--skip-big]
+
+On a corpus of about 256 MiB (compressible text, incompressible data, many small files):
+  build:    stubpack build  vs  zip -9 -r  vs  makensis (zlib): time and size
+  extract:  stubpack extract  vs  the limit (one-thread zlib inflate of the same streams
+            into files, bench_inflate_limit)  vs  unzip  vs  7z x, of the same files
+  checksum: ComputePackageChecksum of a 50 MiB file  vs  cat of it
+and a round trip of one file of several GiB written as many records, with peak RSS.
+Every command runs once to warm up; then the best of three runs counts."""
+import argparse
+import filecmp
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(REPO, "tests", "stubpack"))
+import packagefile  # noqa: E402
+
+WORDS = ("setup install file folder the a of to and is in it you that for with on are as this "
+         "be at or by not but from have an they which one were all we when your can said there "
+         "use each do how their if will up other about out many then them these so some her "
+         "would make like him into time has look two more write go see number no way could "
+         "people my than first water been call who oil its now find long down day did get come "
+         "made may part 0 1 2 3 4 5 6 7 8 9 10 100 1000 error warning info debug").split()
+
+
+def text_block(size, rng):
+    out = []
+    length = 0
+    while length < size:
+        line = " ".join(rng.choice(WORDS) for _ in range(rng.randint(4, 14))) + "\n"
+        out.append(line)
+        length += len(line)
+    return "".join(out).encode()[:size]
+
+
+def make_corpus(folder):
+    """~256 MiB: 96 MiB of text, 96 MiB of random bytes, 64 MiB in 8192 small files."""
+    rng = random.Random(1)
+    for i in range(24):
+        path = os.path.join(folder, "text", f"log{i:02}.txt")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(text_block(4 << 20, rng))
+    for i in range(12):
+        with open(os.path.join(folder, f"data{i:02}.bin"), "wb") as f:
+            f.write(os.urandom(8 << 20))
+    for i in range(8192):
+        path = os.path.join(folder, "small", f"d{i % 64:02}", f"f{i:04}.{'txt' if i % 3 else 'dat'}")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        size = rng.randint(1024, 15 * 1024)
+        with open(path, "wb") as f:
+            f.write(text_block(size, rng) if i % 3 else os.urandom(size))
+
+
+def run(command, cwd=None):
+    """Wall time in seconds, peak RSS in MiB and CPU seconds (user + system, all threads)
+    of one command. GNU time reports the memory: a child's own count would include the
+    memory of this Python process, of which it starts as a copy."""
+    report = os.path.join(tempfile.gettempdir(), f"stub-bench-time-{os.getpid()}")
+    start = time.perf_counter()
+    result = subprocess.run(["/usr/bin/time", "-o", report, "-f", "%M %U %S", *command], cwd=cwd,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    elapsed = time.perf_counter() - start
+    if result.returncode != 0:
+        raise SystemExit(f"failed ({result.returncode}): {' '.join(command)}\n"
+                         f"{result.stderr.decode(errors='replace')}")
+    with open(report) as f:
+        rss_kib, user, system = f.read().split()[-3:]
+    os.remove(report)
+    return elapsed, int(rss_kib) / 1024, float(user) + float(system)
+
+
+def measured(command, before=None, cwd=None, runs=3):
+    """A warm-up run, then the best of `runs` runs (time and its peak RSS): the page
+    cache is warm, and a moment of load from other work on the machine counts least."""
+    best = None
+    for i in range(runs + 1):
+        if before:
+            before()
+        result = run(command, cwd)
+        if i > 0 and (best is None or result[0] < best[0]):
+            best = result
+    return best
+
+
+def fresh(folder):
+    return lambda: (shutil.rmtree(folder, ignore_errors=True), os.makedirs(folder))
+
+
+def same_tree(a, b):
+    compare = filecmp.dircmp(a, b)
+    if compare.left_only or compare.right_only or compare.diff_files or compare.funny_files:
+        return False
+    _, mismatch, errors = filecmp.cmpfiles(a, b, compare.common_files, shallow=False)
+    return not mismatch and not errors and all(same_tree(os.path.join(a, d), os.path.join(b, d))
+                                               for d in compare.common_dirs)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build-dir", required=True)
+    parser.add_argument("--stub", help="the kernel (default: a look-alike of 2 KiB)")
+    parser.add_argument("--work", default="/tmp/stub-bench")
+    parser.add_argument("--big-gib", type=float, default=4)
+    parser.add_argument("--skip-big", action="store_true")
+    parser.add_argument("--skip-corpus", action="store_true", help="only the round trip of one big file")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build_dir)
+    stubpack = os.path.join(build, "tools", "stubpack", "stubpack")
+    limit = os.path.join(build, "bench", "package", "bench_inflate_limit")
+    checksum = os.path.join(build, "bench", "package", "bench_checksum")
+    work = os.path.abspath(args.work)
+    os.makedirs(work, exist_ok=True)
+    corpus = os.path.join(work, "corpus")
+    if not os.path.isdir(corpus):
+        make_corpus(corpus)
+    stub = args.stub
+    if not stub:
+        stub = os.path.join(work, "stub.exe")
+        with open(stub, "wb") as f:
+            f.write(packagefile.fake_stub())
+    total = sum(os.path.getsize(os.path.join(r, n)) for r, _, ns in os.walk(corpus) for n in ns)
+    print(f"corpus: {total / 1048576:.0f} MiB, {sum(len(ns) for _, _, ns in os.walk(corpus))} files; "
+          f"{os.cpu_count()} cores")
+
+    if not args.skip_corpus:
+        setup = os.path.join(work, "setup.exe")
+        zipfile = os.path.join(work, "corpus.zip")
+        nsis_exe = os.path.join(work, "nsis.exe")
+        script = os.path.join(work, "corpus.nsi")
+        with open(script, "w") as f:
+            f.write(f'Unicode true\nSetCompressor zlib\nOutFile "{nsis_exe}"\nRequestExecutionLevel user\n'
+                    f'InstallDir "$TEMP\\bench"\nSection\nSetOutPath $INSTDIR\nFile /r "{corpus}/*"\n'
+                    'SectionEnd\n')
+        t_pack, _, cpu_pack = measured([stubpack, "build", "--stub", stub, "--files", corpus, "-o", setup])
+        t_zip, _, cpu_zip = measured(["zip", "-9", "-r", "-q", zipfile, "."],
+                                     before=lambda: os.path.exists(zipfile) and os.remove(zipfile), cwd=corpus)
+        t_nsis, _, cpu_nsis = measured(["makensis", "-V1", script], runs=2)
+        size = {n: os.path.getsize(p) for n, p in (("stubpack", setup), ("zip", zipfile), ("nsis", nsis_exe))}
+        print("\nbuild (stubpack default level)  time s   CPU s   size MiB")
+        for name, key, t, cpu in (("stubpack build", "stubpack", t_pack, cpu_pack),
+                                  ("zip -9 -r", "zip", t_zip, cpu_zip),
+                                  ("makensis zlib", "nsis", t_nsis, cpu_nsis)):
+            print(f"  {name:26} {t:7.2f} {cpu:7.2f}   {size[key] / 1048576:8.2f}")
+        # The packages without their kernels: NSIS's is the stub its installer starts with.
+        nsis_stub = os.path.getsize("/usr/share/nsis/Stubs/zlib-amd64-unicode")
+        ours = size["stubpack"] - os.path.getsize(stub)
+        theirs = size["nsis"] - nsis_stub
+        print(f"  stubpack / zip time: {t_pack / t_zip:.2f} (goal <= 0.55);  package without its kernel: "
+              f"{ours} vs NSIS {theirs} bytes = {ours / theirs:.4f} (goal <= 1); whole files "
+              f"{size['stubpack'] / size['nsis']:.4f}")
+
+        outs = {n: os.path.join(work, "out-" + n) for n in ("stubpack", "limit", "unzip", "7z")}
+        # Short runs: the best of five, taken in turns so that changing load hits all alike.
+        commands = {
+            "stubpack": [stubpack, "extract", setup, "-o", outs["stubpack"]],
+            "limit": [limit, setup, outs["limit"]],
+            "unzip": ["unzip", "-q", "-o", zipfile, "-d", outs["unzip"]],
+            "7z": ["7z", "x", "-y", "-bd", "-o" + outs["7z"], zipfile],
+        }
+        best = {}
+        for round_ in range(6):
+            for name, command in commands.items():
+                fresh(outs[name])()
+                result = run(command)
+                if round_ > 0 and (name not in best or result[0] < best[name][0]):
+                    best[name] = result
+        (t_ext, rss_ext, _), (t_lim, _, _), (t_unzip, _, _), (t_7z, _, _) = (best[n] for n in commands)
+        for name, out in outs.items():
+            if not same_tree(corpus, out):
+                raise SystemExit(f"{name} did not give back the corpus")
+        print("\nextract                       time s   MiB/s of files")
+        for name, t in (("stubpack extract", t_ext), ("limit: 1-thread inflate", t_lim),
+                        ("unzip", t_unzip), ("7z x", t_7z)):
+            print(f"  {name:26} {t:7.2f}   {total / 1048576 / t:8.0f}")
+        print(f"  stubpack vs limit: {t_lim / t_ext:.2f} of the limit (goal >= 0.9); vs 7z: "
+              f"{t_7z / t_ext:.2f}x as fast (goal > 1); peak RSS {rss_ext:.1f} MiB")
+
+        fifty = os.path.join(work, "fifty.bin")
+        with open(setup, "rb") as src, open(fifty, "wb") as dst:
+            dst.write(src.read(52428800))
+        # The sum inside its program (best of ten) against cat as a program, and both as
+        # whole programs (process start included), each the best of ten.
+        best_cat = min(run(["cat", fifty])[0] for _ in range(10))
+        best_program = min(run([checksum, fifty, "1"])[0] for _ in range(10))
+        line = subprocess.run([checksum, fifty, "10"], capture_output=True, text=True, check=True).stdout
+        best_sum = float(line.split()[0])
+        print(f"\nchecksum of 50 MiB: {best_sum:.4f} s vs cat {best_cat:.4f} s: {best_cat / best_sum:.2f} of "
+              f"cat's speed (goal >= 0.8); as whole programs {best_program:.4f} s: "
+              f"{best_cat / best_program:.2f}")
+
+    if not args.skip_big:
+        big_folder = os.path.join(work, "big")
+        shutil.rmtree(big_folder, ignore_errors=True)
+        os.makedirs(big_folder)
+        big = os.path.join(big_folder, "huge.log")
+        block = text_block(16 << 20, random.Random(2))
+        with open(big, "wb") as f:
+            for i in range(int(args.big_gib * 64)):
+                f.write(b"block %d\n" % i + block)
+        big_setup = os.path.join(work, "big.exe")
+        out = os.path.join(work, "out-big")
+        shutil.rmtree(out, ignore_errors=True)
+        t_b, rss_b, _ = run([stubpack, "build", "--stub", stub, "--files", big_folder, "-o", big_setup,
+                          "--level", "1", "--piece-size", "16M"])
+        t_x, rss_x, _ = run([stubpack, "extract", big_setup, "-o", out])
+        t_v, rss_v, _ = run([stubpack, "verify", big_setup])
+        ok = filecmp.cmp(big, os.path.join(out, "huge.log"), shallow=False)
+        print(f"\none file of {os.path.getsize(big) / 2**30:.2f} GiB in "
+              f"{os.path.getsize(big_setup) / 2**20:.0f} MiB of 16 MiB records (level 1): "
+              f"build {t_b:.1f} s peak RSS {rss_b:.0f} MiB; extract {t_x:.1f} s peak RSS {rss_x:.1f} MiB; "
+              f"verify {t_v:.1f} s peak RSS {rss_v:.1f} MiB; same bytes: {ok}")
+        for path in (big_folder, out):
+            shutil.rmtree(path, ignore_errors=True)
+        os.remove(big_setup)
+
+
+if __name__ == "__main__":
+    main()
