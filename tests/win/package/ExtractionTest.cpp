@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BoxAnswerer.h"
+#include "TestFiles.h"
 #include "package/ByteSource.h"
 #include "package/FileInfo.h"
 #include "package/RecordStream.h"
@@ -22,21 +23,13 @@
 
 using dialogtest::BoxAnswerer;
 
+using testfiles::ReadAll;
+using testfiles::WriteAll;
+
 namespace {
 
 std::string DataPath(std::string_view name) {
-    return std::string("Z:") + STUB_EXTRACTION_DATA + "/" + std::string(name);
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return testfiles::HostPath(STUB_EXTRACTION_DATA, name);
 }
 
 // A folder of this test case in the temporary folder, removed at the end.

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "../../data/package/SampleSetup.h"
+#include "TestFiles.h"
 #include "package/ByteSource.h"
 #include "package/Checksum.h"
 #include "package/FileInfoText.h"
@@ -15,22 +16,13 @@
 #include "package/win/PackageWin.h"
 #include "support/win/SystemInfo.h"
 
+using testfiles::ReadAll;
+using testfiles::WriteAll;
+
 namespace {
 
-// A host path: Wine's drive Z: is the host's root.
 std::string DataPath(std::string_view name) {
-    return std::string("Z:") + STUB_PACKAGE_DATA + "/" + std::string(name);
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return testfiles::HostPath(STUB_PACKAGE_DATA, name);
 }
 
 // A copy of the sample in the temporary folder, removed at the end.
