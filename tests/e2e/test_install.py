@@ -1,11 +1,15 @@
 """Setup files made by stubpack, run under Wine as a user would: the files and their
 dates in SETUP_ + the file's own number, the engine's exact command line, its full
 32-bit exit code, the wait for its window class, the folder removed afterwards, the
-damaged-file box with nothing started, a second start of the same file, hidden runs,
+damaged-file box with nothing started, a second start of the same file, hidden runs
+that show no window at all,
 the space question, two close requests during a run,
 and the trace lines reaching a debug viewer."""
 import os
 import re
+import shutil
+import struct
+import subprocess
 import unittest
 
 import e2ekit
@@ -137,6 +141,104 @@ class CloseDuringRun(unittest.TestCase):
         code, _, _ = run.wait()
         self.assertEqual(code, 0)
         self.assertFalse(os.path.exists(os.path.dirname(readme)))
+
+
+class WindowsShown(unittest.TestCase):
+    """What a person sees: the progress window in a plain run; with /hide or a package
+    that runs hidden, no window of the setup file at all, not even for a moment."""
+
+    def shown_during(self, folder, command_line):
+        """The windows that became visible while `command_line` ran, as
+        (program, class, title)."""
+        log, ready, stop = (os.path.join(folder, n) for n in ("shown.txt", "ready.txt", "stop"))
+        for path in (log, ready, stop):
+            if os.path.exists(path):
+                os.remove(path)
+        watcher = installkit.Run(
+            f'"{winehost.winpath(e2ekit.testkit("showwatch.exe"))}" --log '
+            f'"{winehost.winpath(log)}" --ready "{winehost.winpath(ready)}" '
+            f'--stop "{winehost.winpath(stop)}"')
+        try:
+            self.assertTrue(installkit.wait_until(lambda: os.path.exists(ready)))
+            code, _, _ = e2ekit.run_line(command_line, timeout=installkit.DEADLINE)
+            self.assertEqual(code, 0)
+        finally:
+            open(stop, "w").close()
+        watcher.wait()
+        if not os.path.exists(log):
+            return []
+        with open(log, "rb") as f:
+            lines = f.read().decode("latin-1").splitlines()
+        return [tuple(line.split("|", 3)[1:]) for line in lines if line.startswith("SHOWN|")]
+
+    def test_plain_run_shows_its_window_hidden_runs_show_none(self):
+        winehost.ensure()
+        folder = e2ekit.scratch("shown")
+        os.environ["STUB_PROBE_REPORT"] = winehost.winpath(os.path.join(folder, "report.txt"))
+        # (setup file, stubpack options, command tail, whether its window shows)
+        cases = [
+            ("plain.exe", [], "", True),
+            ("hide.exe", [], "/hide", False),
+            ("hidden.exe", ["--run-hidden"], "", False),
+        ]
+        for name, options, tail, shows in cases:
+            with self.subTest(name):
+                setup = installkit.make_setup(folder, name, PRODUCT,
+                                              "engineprobe.exe*/DeleteAtom", options)
+                path = winehost.winpath(setup)
+                shown = self.shown_during(folder, f'"{path}" {tail}'.strip())
+                of_setup = [w for w in shown
+                            if w[0].lower() == name or w[1].lower() == path.lower()]
+                if shows:
+                    # The watch sees the progress window: its class is the file's path.
+                    self.assertIn(path.lower(), [w[1].lower() for w in of_setup], shown)
+                else:
+                    self.assertEqual(of_setup, [])
+
+
+class AgentFile(unittest.TestCase):
+    CONFIGURATION = ("UpdateUrl", "InfoFileName", "SettingsFileName", "AgentExeName",
+                     "PackageToken", "RunHidden")
+
+    def configuration(self, path):
+        info = subprocess.run([installkit.STUBPACK, "info", path], check=True,
+                              capture_output=True, text=True, errors="replace").stdout
+        return [line for line in info.splitlines() if line.startswith(self.CONFIGURATION)]
+
+    def test_setup_that_creates_an_agent_writes_it_beside_the_engine(self):
+        winehost.ensure()
+        folder = e2ekit.scratch("agent")
+        report = os.path.join(folder, "report.txt")
+        flag = os.path.join(folder, "go.flag")
+        os.environ["STUB_PROBE_REPORT"] = winehost.winpath(report)
+        setup = installkit.make_setup(
+            folder, "agent.exe", PRODUCT,
+            f"engineprobe.exe*/DeleteAtom /WaitFor={winehost.winpath(flag)}",
+            ["--creates-agent", "--agent-exe", "Update.exe", "--update-url",
+             "http://updates.example/product", "--info-file", "product.info"])
+        run = installkit.Run(f'"{winehost.winpath(setup)}" /hide')
+        try:
+            self.assertTrue(installkit.wait_until(
+                lambda: values(installkit.read_report(report), "EXE")))
+            report_lines = installkit.read_report(report)
+            exe = values(report_lines, "EXE")[0]
+            agent_copy = os.path.join(folder, "Update.exe")
+            engine_folder = exe[:exe.rfind("\\")]
+            shutil.copy(installkit.host_path(engine_folder + "\\Update.exe"), agent_copy)
+        finally:
+            open(flag, "w").close()
+        code, _, _ = run.wait()
+        self.assertEqual(code, 0)
+        self.assertIn("Update.exe", [f.split("|")[0] for f in values(report_lines, "FILE")])
+
+        with open(agent_copy, "rb") as f:
+            agent = f.read()
+        trailer_size = struct.unpack_from("<I", agent, len(agent) - 4)[0]
+        trailer = agent[len(agent) - trailer_size:]
+        self.assertEqual(trailer[69], 1)  # the agent marks itself as the update program
+        self.assertEqual(struct.unpack_from("<I", agent, 252)[0], 0)  # no end pointer
+        self.assertEqual(self.configuration(agent_copy), self.configuration(setup))
+        self.assertEqual(len(self.configuration(setup)), len(self.CONFIGURATION))
 
 
 class SpaceQuestion(unittest.TestCase):

@@ -1,4 +1,6 @@
-"""The language section that the kernel's lookup chooses under real locales.
+"""The language section that the kernel's lookup chooses under real locales, read by
+the test kit's langprobe and shown end to end by setup files that stubpack made: the
+kernel's window title is the "s0" text of the section chosen for the locale.
 
 Each locale is a glibc locale made with localedef under the build tree (Wine follows
 LANG only for locales that exist) and passed to one Wine program through LANG,
@@ -11,6 +13,7 @@ import subprocess
 import sys
 
 import e2ekit
+import installkit
 from e2ekit import winehost
 
 TRAILER = struct.Struct("<BBHIIII8s9IBBBBBBI")
@@ -50,13 +53,64 @@ def make_locale(folder, name):
 
 
 def probe(locale_dir, locale, path):
-    env = {"LANG": locale + ".UTF-8", "LC_ALL": locale + ".UTF-8", "LOCPATH": locale_dir}
+    env = locale_environment(locale_dir, locale)
     rc, out, err = winehost.run([e2ekit.testkit("langprobe.exe"), winehost.winpath(path)],
                                 timeout=60, env=env)
     if rc != 0:
         raise RuntimeError(f"langprobe failed under {locale}: {err.decode(errors='replace')}")
     lines = out.decode("latin-1").replace("\r\n", "\n").splitlines()
     return dict(line.split("=", 1) for line in lines if "=" in line)
+
+
+def locale_environment(locale_dir, locale):
+    return {"LANG": locale + ".UTF-8", "LC_ALL": locale + ".UTF-8", "LOCPATH": locale_dir}
+
+
+def kernel_title(work, locale_dir, locale, setup):
+    """Runs a setup file under `locale`; the title of its window as the engine saw it."""
+    report = os.path.join(work, "report.txt")
+    if os.path.exists(report):
+        os.remove(report)
+    env = locale_environment(locale_dir, locale)
+    env["STUB_PROBE_REPORT"] = winehost.winpath(report)
+    rc, _, err = winehost.run([setup], timeout=installkit.DEADLINE, env=env)
+    if rc != 0:
+        raise RuntimeError(f"{setup} failed under {locale}: {err.decode(errors='replace')}")
+    seen = installkit.values(installkit.read_report(report), "KERNEL")
+    return seen[0].split("|", 1)[1] if seen and "|" in seen[0] else repr(seen)
+
+
+def language_file(work, name, lines):
+    path = os.path.join(work, name + ".lang")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("!Language=" + name + "\n" + "".join(line + "\n" for line in lines))
+    return path
+
+
+def setup_titles(work, locale_dir):
+    """The kernel itself under German and French locales; the number of failures."""
+    german = language_file(work, "German", ["Charset=0", "s0=Installation"])
+    english = language_file(work, "English", ["Charset=0", "s0=Setup"])
+    italian = language_file(work, "Italian", ["Charset=0", "s0=Installazione"])
+    setups = {}
+    for name, languages in (("german_english", [german, english]),
+                            ("german_italian", [german, italian])):
+        options = [option for path in languages for option in ("--lang", path)]
+        setups[name] = installkit.make_setup(work, name + "_setup.exe", {"readme.txt": b"hi"},
+                                             "engineprobe.exe*/DeleteAtom", options)
+    # (locale, setup file, expected title)
+    cases = [
+        ("de_DE", "german_english", "Installation"),
+        ("fr_FR", "german_english", "Setup"),
+        ("fr_FR", "german_italian", DEFAULT_S0),
+    ]
+    failures = 0
+    for locale, name, expected in cases:
+        title = kernel_title(work, locale_dir, locale, setups[name])
+        status = "ok" if title == expected else f"WRONG, expected {expected!r}"
+        print(f"setup file {name} under {locale}: title {title!r}: {status}")
+        failures += title != expected
+    return failures
 
 
 def main():
@@ -100,7 +154,8 @@ def main():
         print(f"{locale} {name}: locale {seen.get('locale')} {seen.get('language')}, "
               f"s0={seen.get('s0')!r}: {status}")
         failures += bool(wrong)
-    print(f"{len(cases) - failures} passed, {failures} failed")
+    failures += setup_titles(work, locale_dir)
+    print(f"{len(cases) + 3 - failures} passed, {failures} failed")
     return 1 if failures else 0
 
 

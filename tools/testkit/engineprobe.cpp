@@ -6,6 +6,8 @@
 //     FILE=<name below its folder>|<size>|<DOS date-time, hexadecimal>   (one per file)
 //     ATOM=1 or 0    whether the hand-over atom of its /TH_ID= exists
 //     SHOW=<the show state it was started with, or -1 when none was given>
+//     KERNEL=<1 or 0: visible>|<title>  the window of class /OriginExe= (the kernel that
+//                        started it), or KERNEL=none
 // and then does what its options say. The options are its command line (the extra
 // text of its record, after "*", comes there) followed by the text of a file
 // "engineprobe.txt" beside it:
@@ -109,6 +111,24 @@ int HoldWindow(const std::string& className, UINT ms) {
     return 0;
 }
 
+// The text between the double quotes after `name`, or empty.
+std::string QuotedOption(const std::string& options, const std::string& name) {
+    const size_t at = options.find(name + "\"");
+    if (at == std::string::npos) return "";
+    const size_t start = at + name.size() + 1;
+    const size_t end = options.find('"', start);
+    return end == std::string::npos ? "" : options.substr(start, end - start);
+}
+
+// The kernel names its window class after its own path.
+std::string KernelWindow(const std::string& kernelPath) {
+    const HWND window = kernelPath.empty() ? nullptr : FindWindowA(kernelPath.c_str(), nullptr);
+    if (!window) return "none";
+    char title[512] = {};
+    GetWindowTextA(window, title, sizeof title);
+    return std::string(IsWindowVisible(window) ? "1" : "0") + "|" + title;
+}
+
 } // namespace
 
 int main() {
@@ -139,6 +159,8 @@ int main() {
     GetStartupInfoA(&startup);
     Report("SHOW=" +
            std::to_string(startup.dwFlags & STARTF_USESHOWWINDOW ? startup.wShowWindow : -1));
+
+    Report("KERNEL=" + KernelWindow(QuotedOption(options, "/OriginExe=")));
 
     bool deleteAtom = false;
     Option(options, "/DeleteAtom", &deleteAtom);
