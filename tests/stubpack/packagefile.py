@@ -35,6 +35,23 @@ def trailer_fields(data):
     return result
 
 
+def records(data):
+    """(compressed, name, body) of each file record of a package, in order."""
+    t = trailer_fields(data)
+    offset = t["start"]
+    for _ in range(t["blocks"]):
+        offset += 4 + struct.unpack_from("<I", data, offset)[0]
+    found = []
+    while offset < t["end"] - t["size"]:
+        length = struct.unpack_from("<i", data, offset)[0]
+        stream = data[offset + 4:offset + 4 + abs(length)]
+        offset += 4 + abs(length)
+        content = zlib.decompress(stream) if length > 0 else stream
+        header, body = content.split(b"\0", 1)
+        found.append((length > 0, header.split(b"|")[1].decode("latin-1"), body))
+    return found
+
+
 def record(header, body, compress):
     content = header.encode("latin-1") + b"\0" + body
     if compress:

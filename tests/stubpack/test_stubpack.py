@@ -209,6 +209,35 @@ class StubpackTest(unittest.TestCase):
             regions.append(data[offset:t["end"] - 74])
         self.assertEqual(regions[0], regions[1])
 
+    def test_incompressible_pieces_are_stored_and_text_is_compressed(self):
+        folder = self.path("mixed")
+        piece = 65536
+        files = {
+            "noise.bin": os.urandom(5 * piece),
+            "notes.txt": text(3 * piece, 5),
+            # Text, noise, text: each piece on its own.
+            "mixed.dat": text(2 * piece, 6) + os.urandom(2 * piece) + text(piece - 100, 7),
+            "tiny noise": os.urandom(100),
+        }
+        methods = {"noise.bin": [False] * 5, "notes.txt": [True] * 3,
+                   "mixed.dat": [True, True, False, False, True], "tiny noise": [False]}
+        for name, data in files.items():
+            write(os.path.join(folder, name), data)
+        for level in ("1", "10"):
+            with self.subTest(level=level):
+                setup = self.path(f"mixed{level}.exe")
+                self.build(folder, setup, "--piece-size", "64K", "--level", level)
+                found = packagefile.records(read(setup))
+                for name, data in files.items():
+                    mine = [(compressed, body) for compressed, n, body in found if n == name]
+                    self.assertEqual([compressed for compressed, _ in mine], methods[name], name)
+                    self.assertEqual(b"".join(body for _, body in mine), data, name)
+                # Stored noise costs its bytes and the frames; the text less than half its size.
+                noise, texts = 7 * piece + 100, 6 * piece - 100
+                self.assertLess(os.path.getsize(setup), 2048 + 1024 + noise + texts // 2)
+                run("verify", setup, check=0)
+                self.assertExtractsTo(setup, folder)
+
     def test_checksum_damage_and_truncation(self):
         folder = self.product()
         setup = self.path("s.exe")

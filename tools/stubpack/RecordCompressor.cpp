@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -39,6 +40,16 @@ uint64_t Cost(const RecordTask& task) {
     return task.length + 4096;
 }
 
+// The heap order of the waiting tasks: the largest on top; of equal ones the earliest,
+// so that the pieces of a large file go in order.
+struct TakenLater {
+    const std::vector<RecordTask>& tasks;
+    bool operator()(size_t a, size_t b) const {
+        const uint64_t costA = Cost(tasks[a]), costB = Cost(tasks[b]);
+        return costA != costB ? costA < costB : a > b;
+    }
+};
+
 } // namespace
 
 MadeRecord MakeRecord(const std::string& content, uint64_t bodyLength, ZlibEncoder* encoder) {
@@ -59,6 +70,7 @@ MadeRecord MakeRecord(const std::string& content, uint64_t bodyLength, ZlibEncod
 RecordCompressor::RecordCompressor(const std::vector<RecordTask>& tasks,
                                    const RecordSettings& settings)
     : tasks_(tasks), settings_(settings) {
+    Admit();
     const unsigned jobs = settings.jobs ? settings.jobs : 1;
     for (unsigned i = 0; i < jobs; ++i)
         workers_.emplace_back([this] { Work(); });
@@ -74,6 +86,16 @@ RecordCompressor::~RecordCompressor() {
         worker.join();
 }
 
+void RecordCompressor::Admit() {
+    while (windowEnd_ < tasks_.size() &&
+           (windowEnd_ == nextOut_ ||
+            windowCost_ + Cost(tasks_[windowEnd_]) <= settings_.memoryBudget)) {
+        windowCost_ += Cost(tasks_[windowEnd_]);
+        waiting_.push_back(windowEnd_++);
+        std::push_heap(waiting_.begin(), waiting_.end(), TakenLater{tasks_});
+    }
+}
+
 void RecordCompressor::Work() {
     std::unique_ptr<ZlibEncoder> encoder;
     if (settings_.compress) encoder = std::make_unique<ZlibEncoder>(settings_.level);
@@ -82,14 +104,13 @@ void RecordCompressor::Work() {
         size_t index;
         {
             std::unique_lock lock(mutex_);
-            // The piece the writer waits for is always taken, so the budget never stalls.
             changed_.wait(lock, [this] {
-                return stop_ || nextTask_ >= tasks_.size() || nextTask_ == nextOut_ ||
-                       inFlight_ + Cost(tasks_[nextTask_]) <= settings_.memoryBudget;
+                return stop_ || !waiting_.empty() || windowEnd_ >= tasks_.size();
             });
-            if (stop_ || nextTask_ >= tasks_.size()) break;
-            index = nextTask_++;
-            inFlight_ += Cost(tasks_[index]);
+            if (stop_ || waiting_.empty()) break;
+            std::pop_heap(waiting_.begin(), waiting_.end(), TakenLater{tasks_});
+            index = waiting_.back();
+            waiting_.pop_back();
         }
         const RecordTask& task = tasks_[index];
         Done done;
@@ -116,8 +137,9 @@ Outcome RecordCompressor::Next(MadeRecord& record) {
     auto found = done_.find(nextOut_);
     Done done = std::move(found->second);
     done_.erase(found);
-    inFlight_ -= Cost(tasks_[nextOut_]);
+    windowCost_ -= Cost(tasks_[nextOut_]);
     ++nextOut_;
+    Admit();
     if (done.error) stop_ = true;
     lock.unlock();
     changed_.notify_all();

@@ -1,6 +1,8 @@
 // Turns file pieces into package records on all cores and hands them out in order.
-// Memory stays bounded: workers take a new piece only while the pieces taken but not
-// yet handed out stay within a budget.
+// Memory stays bounded: the pieces not yet handed out form a window of consecutive
+// tasks whose costs stay within a budget. Within the window the workers take the
+// largest piece first, so that the last pieces to finish are small ones and no core
+// waits long at the end for one big piece on another.
 #pragma once
 
 #include <condition_variable>
@@ -53,14 +55,20 @@ class RecordCompressor {
         Outcome error;
     };
     void Work();
+    // Admits the tasks after the window while the budget holds (always the writer's
+    // next task, so that the budget never stalls).
+    void Admit();
 
     const std::vector<RecordTask>& tasks_;
     const RecordSettings settings_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    size_t nextTask_ = 0;
     size_t nextOut_ = 0;
-    uint64_t inFlight_ = 0;
+    // The window is nextOut_ .. windowEnd_; `waiting_` is a heap of its tasks not yet
+    // taken, the largest on top.
+    size_t windowEnd_ = 0;
+    uint64_t windowCost_ = 0;
+    std::vector<size_t> waiting_;
     bool stop_ = false;
     std::map<size_t, Done> done_;
     std::vector<std::thread> workers_;

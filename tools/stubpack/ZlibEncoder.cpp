@@ -1,6 +1,9 @@
 #include "ZlibEncoder.h"
 
 #if STUBPACK_LIBDEFLATE
+#include <cmath>
+#include <cstdint>
+
 #include <libdeflate.h>
 #else
 #include <zlib.h>
@@ -23,6 +26,20 @@ namespace {
 constexpr size_t kSampleSize = 16384;
 constexpr int kSamples = 4;
 
+// Whether the bytes' frequencies alone show that `sample` shrinks: below 7.2 bits a
+// byte of order-0 entropy, Huffman codes save 10 % without a single match. Text and
+// most code tell so at a fraction of the cost of compressing the sample.
+bool SkewedBytes(std::string_view sample) {
+    uint32_t counts[256] = {};
+    for (const char c : sample)
+        ++counts[static_cast<unsigned char>(c)];
+    const double total = static_cast<double>(sample.size());
+    double bits = 0;
+    for (const uint32_t count : counts)
+        if (count) bits -= count * std::log2(count / total);
+    return bits < 7.2 * total;
+}
+
 } // namespace
 
 ZlibEncoder::ZlibEncoder(int level)
@@ -44,6 +61,7 @@ bool ZlibEncoder::LooksIncompressible(std::string_view input) {
     const size_t step = input.size() / kSamples;
     for (int i = 0; i < kSamples; ++i) {
         const std::string_view sample = input.substr(i * step, kSampleSize);
+        if (SkewedBytes(sample)) return false;
         const size_t wanted = sample.size() * 97 / 100;
         if (libdeflate_deflate_compress(static_cast<libdeflate_compressor*>(probe_), sample.data(),
                                         sample.size(), packed, wanted) != 0)
