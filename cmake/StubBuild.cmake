@@ -49,10 +49,15 @@ endfunction()
 # so no code of ours throws or catches (a size from outside input is checked before it
 # is allocated, see support/Memory.h). Natively the same sources build with exceptions
 # on, for the tools that use the standard library freely.
+#
+# Their code is also kept from being copied per file: std::string is compiled once
+# (support/StringInstance.h), and no file makes its own reduced-argument variants of
+# the library's functions (-fno-ipa-sra), which the linker could not fold together.
 function(stub_lean_code target)
     if(WIN32)
         target_compile_options(${target} PRIVATE
-            $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-threadsafe-statics>
+            "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-threadsafe-statics;-fno-ipa-sra>"
+            "$<$<COMPILE_LANGUAGE:CXX>:-include;${PROJECT_SOURCE_DIR}/src/support/StringInstance.h>"
             -fno-asynchronous-unwind-tables)
     endif()
 endfunction()

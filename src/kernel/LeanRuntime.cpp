@@ -39,7 +39,3 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
 void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
 void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
-// The program's one text type, instantiated here without exceptions instead of taken
-// from the library, whose copy carries the exception machinery with it.
-#include <string>
-template class std::basic_string<char>;

@@ -1,0 +1,6 @@
+// The one copy of std::string's members for the Windows programs (see the header).
+// It is built without exceptions like the rest of the kernel, so it brings none of
+// the library's exception machinery along, as the library's own copy would.
+#include "support/StringInstance.h"
+
+template class std::basic_string<char>;
