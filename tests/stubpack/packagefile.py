@@ -36,7 +36,8 @@ def trailer_fields(data):
 
 
 def records(data):
-    """(compressed, name, body) of each file record of a package, in order."""
+    """(length field, name, body) of each file record of a package, in order: the length
+    of its zlib stream, or minus that of its stored bytes."""
     t = trailer_fields(data)
     offset = t["start"]
     for _ in range(t["blocks"]):
@@ -48,7 +49,7 @@ def records(data):
         offset += 4 + abs(length)
         content = zlib.decompress(stream) if length > 0 else stream
         header, body = content.split(b"\0", 1)
-        found.append((length > 0, header.split(b"|")[1].decode("latin-1"), body))
+        found.append((length, header.split(b"|")[1].decode("latin-1"), body))
     return found
 
 

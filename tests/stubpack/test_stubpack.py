@@ -229,7 +229,7 @@ class StubpackTest(unittest.TestCase):
                 self.build(folder, setup, "--piece-size", "64K", "--level", level)
                 found = packagefile.records(read(setup))
                 for name, data in files.items():
-                    mine = [(compressed, body) for compressed, n, body in found if n == name]
+                    mine = [(length > 0, body) for length, n, body in found if n == name]
                     self.assertEqual([compressed for compressed, _ in mine], methods[name], name)
                     self.assertEqual(b"".join(body for _, body in mine), data, name)
                 # Stored noise costs its bytes and the frames; the text less than half its size.
@@ -237,6 +237,18 @@ class StubpackTest(unittest.TestCase):
                 self.assertLess(os.path.getsize(setup), 2048 + 1024 + noise + texts // 2)
                 run("verify", setup, check=0)
                 self.assertExtractsTo(setup, folder)
+
+    def test_level_option_sets_small_and_large_pieces(self):
+        folder = self.path("levels")
+        write(os.path.join(folder, "large.txt"), text(200000, 8))
+        write(os.path.join(folder, "small.txt"), text(20000, 9))
+        sizes = {}
+        for level in ("1", "12"):
+            setup = self.path(f"level{level}.exe")
+            self.build(folder, setup, "--level", level)
+            sizes[level] = {name: length for length, name, _ in packagefile.records(read(setup))}
+        for name in ("large.txt", "small.txt"):
+            self.assertGreater(sizes["1"][name], sizes["12"][name], name)
 
     def test_checksum_damage_and_truncation(self):
         folder = self.product()

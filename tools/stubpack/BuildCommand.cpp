@@ -100,7 +100,7 @@ Outcome ParseNumbers(const Options& options, PackagePlan& plan) {
         const auto level = ParseInt64(options.Value("--level"));
         if (!level || *level < 1 || *level > 12)
             return UsageError("--level: a number from 1 to 12");
-        plan.records.level = static_cast<int>(*level);
+        plan.records.level = plan.records.smallPieceLevel = static_cast<int>(*level);
     }
     if (options.Has("--piece-size") && (!ParseSize(options.Value("--piece-size"), plan.pieceSize) ||
                                         plan.pieceSize > kMaxPieceSize))

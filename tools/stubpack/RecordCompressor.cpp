@@ -97,8 +97,8 @@ void RecordCompressor::Admit() {
 }
 
 void RecordCompressor::Work() {
-    std::unique_ptr<ZlibEncoder> encoder;
-    if (settings_.compress) encoder = std::make_unique<ZlibEncoder>(settings_.level);
+    // One encoder for each level, made when first needed.
+    std::unique_ptr<ZlibEncoder> largeEncoder, smallEncoder;
     std::string content;
     for (;;) {
         size_t index;
@@ -113,6 +113,15 @@ void RecordCompressor::Work() {
             waiting_.pop_back();
         }
         const RecordTask& task = tasks_[index];
+        ZlibEncoder* encoder = nullptr;
+        if (settings_.compress) {
+            const bool small = task.length < kSmallPiece;
+            std::unique_ptr<ZlibEncoder>& made = small ? smallEncoder : largeEncoder;
+            if (!made)
+                made = std::make_unique<ZlibEncoder>(small ? settings_.smallPieceLevel
+                                                           : settings_.level);
+            encoder = made.get();
+        }
         Done done;
         content.assign(task.header);
         content += '\0';
@@ -121,7 +130,7 @@ void RecordCompressor::Work() {
         } else if (auto error = ReadPiece(task, content)) {
             done.error = error;
         } else {
-            done.record = MakeRecord(content, task.length, encoder.get());
+            done.record = MakeRecord(content, task.length, encoder);
         }
         {
             std::lock_guard lock(mutex_);

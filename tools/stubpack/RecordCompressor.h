@@ -24,9 +24,16 @@ struct RecordTask {
     uint64_t length = 0;
 };
 
+// Pieces below this size are small: their level is `smallPieceLevel`.
+constexpr uint64_t kSmallPiece = 64u << 10;
+
 struct RecordSettings {
     bool compress = true;
+    // Level 10 takes 2 to 3 times the time of level 9 for 1 to 6 % fewer bytes. By
+    // default it goes to the large pieces, which hold most of a product's bytes, and
+    // the many small files get zlib's strongest level. `--level` sets both.
     int level = 10;
+    int smallPieceLevel = 9;
     unsigned jobs = 1;
     uint64_t memoryBudget = 256u << 20;
 };

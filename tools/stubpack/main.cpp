@@ -36,8 +36,9 @@ setup engine's record comes first.
   trailer bytes 66-69:    --web-installer, --ask-before-download, --creates-agent,
                           --auto-update-prog
   --store                 no compression
-  --level N               1 (fastest) .. 12 (smallest), default 10; this stubpack
-                          compresses with %s (zlib stops at level 9)
+  --level N               1 (fastest) .. 12 (smallest); default 10, and 9 for pieces
+                          under 64K; this stubpack compresses with %s (zlib
+                          stops at level 9)
   --piece-size SIZE       larger files become several records of this size (16M)
   --jobs N                compressing threads (all cores)
   --no-checksum           store 1234: the kernel accepts the file unchecked

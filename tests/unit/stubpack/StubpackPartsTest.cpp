@@ -135,7 +135,7 @@ TEST(RecordCompressor, RecordsComeInTaskOrderWithinTheBudget) {
     }
     // A budget smaller than one piece: the writer's piece is still always taken.
     for (uint64_t budget : {uint64_t{1}, uint64_t{1} << 30}) {
-        RecordCompressor compressor(tasks, {true, 6, 3, budget});
+        RecordCompressor compressor(tasks, {.level = 6, .jobs = 3, .memoryBudget = budget});
         std::string records;
         for (size_t i = 0; i < tasks.size(); ++i) {
             MadeRecord record;
@@ -162,10 +162,34 @@ TEST(RecordCompressor, RecordsComeInTaskOrderWithinTheBudget) {
     std::filesystem::remove(b);
 }
 
+TEST(RecordCompressor, SmallPiecesHaveTheirOwnLevel) {
+    std::string words;
+    for (uint32_t seed = 5; words.size() < 3 * kSmallPiece;) {
+        seed = seed * 1103515245u + 12345u;
+        words += std::to_string(seed % 977) + (seed & 0x100 ? " setup " : " file\n");
+    }
+    const std::string path = TemporaryFile("words", 0, 0);
+    std::ofstream(path, std::ios::binary) << words;
+    // Just above and just below the size that makes a piece small.
+    const std::vector<RecordTask> tasks = {{path, "|large|0|", 0, kSmallPiece},
+                                           {path, "|small|0|", kSmallPiece, kSmallPiece - 1}};
+    RecordCompressor compressor(tasks, {.level = 12, .smallPieceLevel = 1, .jobs = 2});
+    for (const auto& [task, level] : {std::pair{tasks[0], 12}, std::pair{tasks[1], 1}}) {
+        MadeRecord record;
+        ASSERT_FALSE(compressor.Next(record));
+        const std::string content =
+            task.header + '\0' + words.substr(task.offset, task.length);
+        ZlibEncoder wanted(level), other(level == 1 ? 12 : 1);
+        EXPECT_EQ(record.bytes, MakeRecord(content, task.length, &wanted).bytes) << task.header;
+        EXPECT_NE(record.bytes, MakeRecord(content, task.length, &other).bytes) << task.header;
+    }
+    std::filesystem::remove(path);
+}
+
 TEST(RecordCompressor, AFileThatShrankIsAnError) {
     const std::string a = TemporaryFile("short", 1000, 0);
     std::vector<RecordTask> tasks = {{a, "|a|0|", 0, 1000}, {a, "|a|0|", 1000, 1000}};
-    RecordCompressor compressor(tasks, {true, 6, 2, 1 << 20});
+    RecordCompressor compressor(tasks, {.level = 6, .jobs = 2, .memoryBudget = 1 << 20});
     MadeRecord record;
     EXPECT_FALSE(compressor.Next(record));
     const Outcome error = compressor.Next(record);
