@@ -47,8 +47,9 @@ endfunction()
 # The kernel and the libraries it is made of are built for Windows without C++
 # exceptions: the program is small, single-threaded and reports failures as results,
 # so no code of ours throws or catches (a size from outside input is checked before it
-# is allocated, see support/Memory.h). Natively the same sources build with exceptions
-# on, for the tools that use the standard library freely.
+# is allocated, see support/Memory.h); none asks for an object's type at run time
+# either, so no type information is compiled in. Natively the same sources build with
+# exceptions on, for the tools that use the standard library freely.
 #
 # Their code is also kept from being copied per file: std::string is compiled once
 # (support/StringInstance.h), and no file makes its own reduced-argument variants of
@@ -56,7 +57,7 @@ endfunction()
 function(stub_lean_code target)
     if(WIN32)
         target_compile_options(${target} PRIVATE
-            "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-threadsafe-statics;-fno-ipa-sra>"
+            "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti;-fno-threadsafe-statics;-fno-ipa-sra>"
             "$<$<COMPILE_LANGUAGE:CXX>:-include;${PROJECT_SOURCE_DIR}/src/support/StringInstance.h>"
             -fno-asynchronous-unwind-tables)
     endif()
