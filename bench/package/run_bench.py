@@ -157,7 +157,11 @@ def main():
         nsis_stub = os.path.getsize("/usr/share/nsis/Stubs/zlib-amd64-unicode")
         ours = size["stubpack"] - os.path.getsize(stub)
         theirs = size["nsis"] - nsis_stub
-        print(f"  stubpack / zip time: {t_pack / t_zip:.2f} (goal <= 0.55);  package without its kernel: "
+        # Other work on the machine slows the two threads more than zip's one: the CPU
+        # times tell what the wall times would be on idle cores.
+        print(f"  stubpack / zip time: {t_pack / t_zip:.2f} (goal <= 0.55); CPU time {cpu_pack / cpu_zip:.2f}: "
+              f"on 2 idle cores about {cpu_pack / 2 / cpu_zip:.2f} plus the serial part")
+        print(f"  package without its kernel: "
               f"{ours} vs NSIS {theirs} bytes = {ours / theirs:.4f} (goal <= 1); whole files "
               f"{size['stubpack'] / size['nsis']:.4f}")
 
