@@ -238,6 +238,23 @@ class StubpackTest(unittest.TestCase):
                 run("verify", setup, check=0)
                 self.assertExtractsTo(setup, folder)
 
+    def test_linked_files_and_folders_are_packed_under_their_names_in_the_folder(self):
+        elsewhere = self.path("elsewhere")
+        write(os.path.join(elsewhere, "a.txt"), b"linked file")
+        write(os.path.join(elsewhere, "sub", "b.txt"), b"file in a linked folder")
+        folder = self.path("linked")
+        write(os.path.join(folder, "plain.txt"), b"plain")
+        os.symlink(os.path.join("..", "elsewhere", "a.txt"), os.path.join(folder, "link.txt"))
+        os.symlink(os.path.join("..", "elsewhere", "sub"), os.path.join(folder, "linked dir"))
+        setup = self.path("linked.exe")
+        self.build(folder, setup)
+        out = self.path("out-linked")
+        run("extract", setup, "-o", out, check=0)
+        self.assertEqual(tree(out), {"plain.txt": (b"plain", EVEN_TIME),
+                                     "link.txt": (b"linked file", EVEN_TIME),
+                                     os.path.join("linked dir", "b.txt"):
+                                         (b"file in a linked folder", EVEN_TIME)})
+
     def test_level_option_sets_small_and_large_pieces(self):
         folder = self.path("levels")
         write(os.path.join(folder, "large.txt"), text(200000, 8))

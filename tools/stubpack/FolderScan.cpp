@@ -42,7 +42,9 @@ Outcome ScanFolder(const std::string& folder, int namesCodePage, std::vector<Sou
         if (!S_ISREG(info.st_mode)) return UsageError(path.string() + ": not a regular file");
 
         std::string name;
-        for (const fs::path& component : fs::relative(path, folder)) {
+        // Lexically: the name below the folder as found, also through linked files and
+        // folders (resolving the links would lead out of the folder).
+        for (const fs::path& component : path.lexically_relative(folder)) {
             const std::string part = component.string();
             if (HasForbiddenCharacter(part))
                 return UsageError(path.string() + ": Windows cannot write a file of this name");
