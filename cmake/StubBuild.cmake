@@ -54,9 +54,12 @@ endfunction()
 # Their code is also kept from being copied per file: std::string is compiled once
 # (support/StringInstance.h), and no file makes its own reduced-argument variants of
 # the library's functions (-fno-ipa-sra), which the linker could not fold together.
+# The size build (MinSizeRel) also picks the shortest instruction forms (-Oz); code
+# whose speed matters says so where it is built (zlib's decoding loop).
 function(stub_lean_code target)
     if(WIN32)
         target_compile_options(${target} PRIVATE
+            $<$<CONFIG:MinSizeRel>:-Oz>
             "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti;-fno-threadsafe-statics;-fno-ipa-sra>"
             "$<$<COMPILE_LANGUAGE:CXX>:-include;${PROJECT_SOURCE_DIR}/src/support/StringInstance.h>"
             -fno-asynchronous-unwind-tables)
