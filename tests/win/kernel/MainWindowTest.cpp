@@ -151,6 +151,51 @@ TEST_F(MainWindowTest, StepsMoveTheActivityBarRoundFromZeroToFive) {
     }
 }
 
+// The colour that the progress bar shows at `percent` of its width, halfway down.
+COLORREF BarPixel(int percent) {
+    const HWND bar = ProgressBarHandle();
+    RECT client;
+    GetClientRect(bar, &client);
+    HDC dc = GetDC(bar);
+    const COLORREF colour = GetPixel(dc, client.right * percent / 100, client.bottom / 2);
+    ReleaseDC(bar, dc);
+    return colour;
+}
+
+void DispatchPending() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+}
+
+TEST_F(MainWindowTest, AShownBarDrawsEveryChangeOfItsLength) {
+    Open("");
+    ShowWindow(window_, SW_SHOWNOACTIVATE);
+    MainProgressCallback(0, 0, 4, 0, 1, "");
+    DispatchPending();
+    const COLORREF empty = BarPixel(95);
+    EXPECT_EQ(BarPixel(60), empty);
+    for (int step = 0; step < 3; ++step)
+        MainProgressCallback(1, 0, 0, 0, 0, "");
+    EXPECT_NE(BarPixel(60), empty) << "three quarters are drawn without waiting for a message";
+    EXPECT_EQ(BarPixel(95), empty);
+    EXPECT_TRUE(GetWindowLongPtrA(ProgressBarHandle(), GWL_STYLE) & WS_VISIBLE);
+
+    // A repaint that is due when a step leaves the length as it is still happens.
+    MainProgressCallback(0, 0, 60000, 0, 1, "");
+    DispatchPending();
+    RECT client;
+    GetClientRect(ProgressBarHandle(), &client);
+    HDC dc = GetDC(ProgressBarHandle());
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(ProgressBarHandle(), dc);
+    ASSERT_EQ(BarPixel(95), RGB(0, 0, 0));
+    InvalidateRect(ProgressBarHandle(), nullptr, TRUE);
+    MainProgressCallback(1, 0, 0, 0, 0, "");
+    DispatchPending();
+    EXPECT_EQ(BarPixel(95), empty);
+}
+
 // Messages posted to `partner` so far.
 std::vector<MSG> Received(HWND partner) {
     std::vector<MSG> messages;
