@@ -76,9 +76,10 @@ def peak_memory_kib(pid):
 
 def run_installer(setup, args=()):
     """Runs a setup file under wine64 as a double-click would (its own folder current).
-    Returns (wall seconds, peak memory MiB). The peak is the larger of the process's
-    VmHWM, sampled every 5 ms until it ends, and the maximum RSS the kernel reports
-    for it when it ends (Wine runs the program in the process it starts)."""
+    Returns (wall seconds, peak memory MiB): the process's VmHWM (Wine runs the program
+    in the process it starts), read every 5 ms until it ends. Not the maximum RSS that
+    wait4 reports: that one counts the copy of this Python process that the child was
+    before it started Wine."""
     env = winehost.environment(winehost.ensure())
     start = time.perf_counter()
     proc = subprocess.Popen([winehost.WINE, setup, *args], cwd=os.path.dirname(setup), env=env,
@@ -86,7 +87,7 @@ def run_installer(setup, args=()):
                             stderr=subprocess.DEVNULL, start_new_session=True)
     peak = 0
     while True:
-        pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+        pid, status, _ = os.wait4(proc.pid, os.WNOHANG)
         if pid:
             break
         peak = max(peak, peak_memory_kib(proc.pid))
@@ -98,7 +99,7 @@ def run_installer(setup, args=()):
     proc.returncode = os.waitstatus_to_exitcode(status)
     if proc.returncode != 0:
         raise SystemExit(f"{setup} ended with {proc.returncode}")
-    return elapsed, max(peak, usage.ru_maxrss) / 1024
+    return elapsed, peak / 1024
 
 
 class Viewer:
