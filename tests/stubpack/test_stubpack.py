@@ -366,19 +366,152 @@ class StubpackTest(unittest.TestCase):
             ("unknown option", ["--stub", self.stub, "--files", folder, "--frobnicate"],
              "unknown option --frobnicate"),
             ("bad level", ["--stub", self.stub, "--files", folder, "--level", "13"], "--level"),
+            ("volume too small", ["--stub", self.stub, "--files", folder, "--volume-size", "1K"],
+             "--volume-size: at least"),
+            ("size and count", ["--stub", self.stub, "--files", folder, "--volume-size", "1M",
+                                "--volumes", "2"], "give one of them"),
+            ("no volumes", ["--stub", self.stub, "--files", folder, "--volumes", "0"], "--volumes"),
+            (".001 without a set", ["--stub", self.stub, "--files", folder, "--first-volume-001"],
+             "only with --volume-size or --volumes"),
+            ("more volumes than records", ["--stub", self.stub, "--files", self.path("tiny"),
+                                           "--volumes", "3"], "give at most 1 volumes"),
         ]
+        write(self.path("tiny", "one.txt"), b"1")
         for name, args, message in cases:
             with self.subTest(name):
                 code, _, err = run("build", *args, "-o", out)
                 self.assertEqual(code, 2, err)
                 self.assertIn(message, err)
                 self.assertFalse(os.path.exists(out))
-                self.assertEqual([f for f in os.listdir(self.dir) if "stubpack-" in f], [])
+                self.assertEqual([f for f in os.listdir(self.dir) if "stubpack-" in f or
+                                  f.startswith("out.exe")], [])
         code, _, err = run("build")
         self.assertEqual(code, 2)
         code, _, err = run("extract", self.path("none.exe"))
         self.assertEqual(code, 2)
         self.assertIn("cannot open", err)
+
+    def volume_set(self, folder, setup, *options):
+        self.build(folder, setup, "--engine", "Setup.exe*/S", *options)
+        base = setup[:-4] if setup.endswith(".001") else setup
+        names = sorted(f for f in os.listdir(os.path.dirname(setup))
+                       if f.startswith(os.path.basename(base)) and "stubpack-" not in f)
+        return base, names
+
+    def test_volume_sets_round_trip(self):
+        folder = self.product()
+        cases = [
+            ("by size", ["--volume-size", "64K"], None),
+            ("by count", ["--volumes", "3"], 3),
+            ("by count, first .001", ["--volumes", "2", "--first-volume-001"], 2),
+            ("cd-spanned", ["--volume-size", "100K", "--cd-spanned", "--no-checksum"], None),
+        ]
+        for name, options, count in cases:
+            with self.subTest(name):
+                setup = self.path(name.replace(" ", "-").replace(",", ""), "Setup.exe")
+                os.makedirs(os.path.dirname(setup))
+                base, files = self.volume_set(folder, setup, *options)
+                launcher = "--cd-spanned" in options
+                first_001 = launcher or "--first-volume-001" in options
+                volumes = [base + ".%03d" % n for n in range(1, len(files) + 1 - launcher)]
+                if not first_001:
+                    volumes[0] = base
+                self.assertEqual(sorted([os.path.basename(v) for v in volumes] +
+                                        (["Setup.exe"] if launcher else [])), files)
+                if count:
+                    self.assertEqual(len(volumes), count)
+                self.assertGreater(len(volumes), 1)
+
+                # Each volume stands on its own: its trailer, flags and records, the header
+                # blocks only in the first; a file goes on across at least one boundary.
+                names_per_volume = []
+                for n, path in enumerate(volumes):
+                    data = read(path)
+                    t = packagefile.trailer_fields(data)
+                    self.assertEqual(t["magic"], packagefile.MAGIC)
+                    self.assertEqual(t["end"], len(data))
+                    self.assertEqual(bool(t["flags"] & 2), n + 1 < len(volumes), path)
+                    self.assertFalse(t["flags"] & 4, path)
+                    if "--volume-size" in options:
+                        self.assertLessEqual(len(data), int(options[1][:-1]) * 1024)
+                    entries = packagefile.records(data, t["start"], len(data) - 74,
+                                                  2 if n == 0 else 0)
+                    if n == 0:
+                        self.assertEqual(t["start"], 2048)  # the kernel first
+                        self.assertEqual(t["blocks"], 2)
+                        entries = entries[2:]
+                    else:
+                        self.assertEqual(t["start"], 0)
+                        self.assertNotEqual(data[:2], b"MZ")
+                    self.assertTrue(entries, path)
+                    names_per_volume.append([e[2] for e in entries])
+                self.assertTrue(any(a[-1] == b[0] for a, b in zip(names_per_volume, names_per_volume[1:])))
+                if launcher:
+                    data = read(base)
+                    t = packagefile.trailer_fields(data)
+                    self.assertEqual(t["flags"] & 6, 4)
+                    self.assertEqual(len(packagefile.records(data, t["start"], len(data) - 74, 2)), 2)
+                    self.assertEqual(t["files"], 7)
+
+                # Given the first volume (or the launcher), the tools find the others.
+                given = setup if launcher else volumes[0]
+                code, out, _ = run("verify", given, check=0)
+                self.assertIn("OK: 7 files", out)
+                self.assertIn("%d volumes" % len(volumes), out)
+                self.assertExtractsTo(given, folder)
+                if launcher:
+                    self.assertExtractsTo(volumes[0], folder)
+                _, info, _ = run("info", given, check=0)
+                self.assertIn("volume %d of %d" % (len(volumes), len(volumes)), info)
+                self.assertIn("the last volume", info)
+                _, listing, _ = run("list", given, check=0)
+                self.assertIn("7 files", listing)
+                self.assertIn("in %d volumes" % len(volumes), listing)
+
+    def test_volume_set_missing_or_damaged_volume(self):
+        folder = self.product()
+        setup = self.path("Setup.exe")
+        _, files = self.volume_set(folder, setup, "--volumes", "3")
+        self.assertEqual(files, ["Setup.exe", "Setup.exe.002", "Setup.exe.003"])
+        saved = {name: read(self.path(name)) for name in files}
+
+        def changed(data, at):
+            data = bytearray(data)
+            data[at] ^= 0x55
+            return bytes(data)
+
+        # list and info read what is there; only verify and extract judge the checksum.
+        cases = [
+            ("missing", "Setup.exe.002", None, "Setup.exe.002: volume 2 is missing",
+             ("verify", "list", "info")),
+            ("damaged", "Setup.exe.003", lambda d: changed(d, 100),
+             "Setup.exe.003: checksum mismatch", ("verify",)),
+            ("truncated", "Setup.exe.002", lambda d: d[:-10], "Setup.exe.002: no package found",
+             ("verify", "list", "info")),
+        ]
+        for name, volume, damage, message, commands in cases:
+            with self.subTest(name):
+                for n, data in saved.items():
+                    write_bytes(self.path(n), data)
+                if damage:
+                    write_bytes(self.path(volume), damage(saved[volume]))
+                else:
+                    os.remove(self.path(volume))
+                for command in commands:
+                    _, _, err = run(command, setup, check=1)
+                    self.assertIn(message, err)
+                out = self.path("out-" + name)
+                _, _, err = run("extract", setup, "-o", out, check=1)
+                self.assertIn(message, err)
+                self.assertFalse(os.path.exists(out))  # nothing extracted
+
+        # A CD-spanned launcher whose volumes are not beside it.
+        os.makedirs(self.path("cd"))
+        launcher = self.path("cd", "Setup.exe")
+        self.volume_set(folder, launcher, "--volumes", "2", "--cd-spanned")
+        os.remove(launcher + ".001")
+        _, _, err = run("verify", launcher, check=1)
+        self.assertIn("Setup.exe.001: missing", err)
 
     def test_language_sources(self):
         folder = self.product()

@@ -10,6 +10,7 @@
 #include "LanguageSource.h"
 #include "Options.h"
 #include "PackageWriter.h"
+#include "VolumeWriter.h"
 #include "package/FileInfo.h"
 #include "package/Token.h"
 #include "support/Lists.h"
@@ -19,21 +20,39 @@
 namespace {
 
 const std::vector<OptionRule> kBuildOptions = {
-    {"--stub", "", true},           {"--files", "", true},
-    {"--output", "-o", true},       {"--engine", "", true},
-    {"--lang", "", true},           {"--update-url", "", true},
-    {"--info-file", "", true},      {"--agent-exe", "", true},
-    {"--token", "", true},          {"--run-hidden", "", false},
-    {"--web-url", "", true},        {"--web-file", "", true},
-    {"--web-always", "", false},    {"--web-token", "", true},
-    {"--web-size", "", true},       {"--always-inform-space", "", false},
-    {"--multi-volume", "", false},  {"--cd-spanned", "", false},
-    {"--activity-bar", "", false},  {"--agent-log", "", false},
-    {"--web-installer", "", false}, {"--ask-before-download", "", false},
-    {"--creates-agent", "", false}, {"--auto-update-prog", "", false},
-    {"--store", "", false},         {"--level", "", true},
-    {"--piece-size", "", true},     {"--jobs", "-j", true},
-    {"--no-checksum", "", false},   {"--names-codepage", "", true},
+    {"--stub", "", true},
+    {"--files", "", true},
+    {"--output", "-o", true},
+    {"--engine", "", true},
+    {"--lang", "", true},
+    {"--update-url", "", true},
+    {"--info-file", "", true},
+    {"--agent-exe", "", true},
+    {"--token", "", true},
+    {"--run-hidden", "", false},
+    {"--web-url", "", true},
+    {"--web-file", "", true},
+    {"--web-always", "", false},
+    {"--web-token", "", true},
+    {"--web-size", "", true},
+    {"--always-inform-space", "", false},
+    {"--multi-volume", "", false},
+    {"--cd-spanned", "", false},
+    {"--activity-bar", "", false},
+    {"--agent-log", "", false},
+    {"--web-installer", "", false},
+    {"--ask-before-download", "", false},
+    {"--creates-agent", "", false},
+    {"--auto-update-prog", "", false},
+    {"--store", "", false},
+    {"--level", "", true},
+    {"--piece-size", "", true},
+    {"--jobs", "-j", true},
+    {"--no-checksum", "", false},
+    {"--names-codepage", "", true},
+    {"--volume-size", "", true},
+    {"--volumes", "", true},
+    {"--first-volume-001", "", false},
 };
 
 // The largest record must keep its signed 32-bit length, compressed or not.
@@ -119,6 +138,25 @@ Outcome ParseNumbers(const Options& options, PackagePlan& plan) {
     return std::nullopt;
 }
 
+Outcome ParseVolumeLayout(const Options& options, VolumeLayout& layout) {
+    if (options.Has("--volume-size") && options.Has("--volumes"))
+        return UsageError("--volume-size and --volumes: give one of them");
+    if (options.Has("--volume-size") &&
+        (!ParseSize(options.Value("--volume-size"), layout.volumeSize) || layout.volumeSize == 0))
+        return UsageError("--volume-size: a size such as 650M or 1440K");
+    if (options.Has("--volumes")) {
+        const auto count = ParseInt64(options.Value("--volumes"));
+        if (!count || *count < 1 || *count > 999)
+            return UsageError("--volumes: a number from 1 to 999");
+        layout.volumeCount = static_cast<int>(*count);
+    }
+    layout.firstIs001 = options.Has("--first-volume-001");
+    layout.cdSpanned = options.Has("--cd-spanned");
+    if (layout.firstIs001 && !layout.Splits())
+        return UsageError("--first-volume-001: only with --volume-size or --volumes");
+    return std::nullopt;
+}
+
 void SetTrailerFlags(const Options& options, TPackageTrailer& trailer) {
     const std::pair<const char*, uint8_t> flags[] = {
         {"--always-inform-space", kFlagAlwaysInformSpace},
@@ -151,10 +189,13 @@ Outcome Build(int argc, char** argv, int first) {
     int namesCodePage = 0;
     if (auto error = NamesCodePageOption(options, namesCodePage)) return error;
     if (auto error = ParseNumbers(options, plan)) return error;
+    VolumeLayout volumes;
+    if (auto error = ParseVolumeLayout(options, volumes)) return error;
     plan.records.compress = !options.Has("--store");
     plan.computeChecksum = !options.Has("--no-checksum");
 
     // Cheap checks first: a wrong stub is found before any file is read.
+    uint64_t stubSize = 0;
     {
         std::string head(512, '\0');
         const auto stub = OpenFileSource(plan.stubPath);
@@ -163,6 +204,7 @@ Outcome Build(int argc, char** argv, int first) {
         if (head.size() < 260)
             return UsageError(plan.stubPath + ": not a Windows program (too short)");
         if (auto error = CheckStub(plan.stubPath, head)) return error;
+        stubSize = static_cast<uint64_t>(stub->Size());
     }
     std::vector<LanguageSection> sections;
     for (const std::string& path : options.Values("--lang")) {
@@ -194,7 +236,17 @@ Outcome Build(int argc, char** argv, int first) {
     SetTrailerFlags(options, plan.trailer);
 
     PackageSummary summary;
-    if (auto error = WritePackage(plan, output, summary)) return error;
+    std::vector<WrittenVolume> written;
+    if (volumes.Splits()) {
+        if (auto error = FitPiecesToVolumes(volumes, stubSize, plan)) return error;
+        if (auto error = WriteVolumeSet(plan, volumes, output, summary, written)) return error;
+        for (const WrittenVolume& volume : written)
+            std::printf("%s: %llu bytes, %llu records\n", volume.path.c_str(),
+                        static_cast<unsigned long long>(volume.size),
+                        static_cast<unsigned long long>(volume.records));
+    } else if (auto error = WritePackage(plan, output, summary)) {
+        return error;
+    }
     std::printf("%s: %zu files in %llu records, %llu bytes of files, %llu bytes written\n",
                 output.c_str(), plan.files.size(), static_cast<unsigned long long>(summary.records),
                 static_cast<unsigned long long>(summary.bytesIn),

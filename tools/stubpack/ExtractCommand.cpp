@@ -53,32 +53,42 @@ struct ExtractTally {
 
 class Extraction {
   public:
-    Extraction(const OpenedPackage& package, std::string target, int codePage)
-        : package_(package), target_(std::move(target)), names_(codePage) {}
+    Extraction(const VolumeSet& set, std::string target, int codePage)
+        : set_(set), target_(std::move(target)), names_(codePage) {}
 
     Outcome Run(ExtractTally& tally) {
         std::error_code error;
         std::filesystem::create_directories(target_, error);
         if (error) return UsageError(target_ + ": cannot create the folder: " + error.message());
-        const auto records = package_.Records();
-        Progress progress("extracting", static_cast<uint64_t>(package_.place.trailerStart));
+        uint64_t total = 0;
+        for (const OpenedPackage& volume : set_.volumes)
+            total += static_cast<uint64_t>(volume.place.trailerStart);
+        Progress progress("extracting", total);
+        VolumeRecords records(set_);
+        const OpenedPackage* volume = nullptr;
         int64_t reached = 0;
         RecordStep step;
-        while ((step = records->Next()) == RecordStep::Record) {
-            const RecordInfo& record = records->Current();
+        while ((step = records.Next()) == RecordStep::Record) {
+            if (volume != &records.Volume()) {
+                if (volume)
+                    progress.Advance(static_cast<uint64_t>(volume->place.trailerStart - reached));
+                volume = &records.Volume();
+                reached = 0;
+            }
+            const RecordInfo& record = records.Current();
             if (!record.header.engineName.empty()) tally.engineName = record.header.engineName;
-            if (auto fault = WriteRecord(*records, record, tally)) return fault;
+            if (auto fault = WriteRecord(records, record, tally)) return fault;
             const int64_t end = record.offset + 4 + record.storedLength;
             progress.Advance(static_cast<uint64_t>(end - reached));
             reached = end;
         }
         if (step == RecordStep::Damaged)
-            return FaultError(package_.path + ": damaged package: " + records->Fault());
+            return FaultError(records.Volume().path + ": damaged package: " + records.Fault());
         return std::nullopt;
     }
 
   private:
-    Outcome WriteRecord(RecordStream& records, const RecordInfo& record, ExtractTally& tally) {
+    Outcome WriteRecord(VolumeRecords& records, const RecordInfo& record, ExtractTally& tally) {
         const std::string& name = record.header.name;
         if (!IsSafeRecordName(name)) {
             ++tally.refused;
@@ -116,7 +126,7 @@ class Extraction {
         if (body == BodyStep::Damaged) {
             // What was written is not the file: leave nothing that looks complete.
             ::unlink(path.c_str());
-            return FaultError(package_.path + ": damaged package: " + records.Fault());
+            return FaultError(records.Volume().path + ": damaged package: " + records.Fault());
         }
         if (!ok) {
             ++tally.failed;
@@ -128,7 +138,7 @@ class Extraction {
         return std::nullopt;
     }
 
-    const OpenedPackage& package_;
+    const VolumeSet& set_;
     const std::string target_;
     RecordNames names_;
     std::set<std::string> written_;
@@ -139,9 +149,12 @@ Outcome Extract(const Options& options) {
     if (options.Positionals().size() != 1) return UsageError("extract: give one setup file");
     int codePage = 0;
     if (auto error = NamesCodePageOption(options, codePage)) return error;
-    OpenedPackage package;
-    if (auto error = OpenPackage(options.Positionals()[0], package)) return error;
-    if (!package.checksumAccepted && !options.Has("--ignore-checksum")) {
+    VolumeSet set;
+    if (auto error = OpenVolumeSet(options.Positionals()[0], set)) return error;
+    // Every volume is checked before anything is written, so that a damaged set leaves
+    // nothing behind.
+    for (const OpenedPackage& package : set.volumes) {
+        if (package.checksumAccepted || options.Has("--ignore-checksum")) continue;
         char text[120];
         std::snprintf(text, sizeof text,
                       ": checksum mismatch (stored 0x%08X, computed 0x%08X); nothing "
@@ -151,7 +164,7 @@ Outcome Extract(const Options& options) {
     }
     const std::string target = options.Value("--output", ".");
     ExtractTally tally;
-    if (auto error = Extraction(package, target, codePage).Run(tally)) return error;
+    if (auto error = Extraction(set, target, codePage).Run(tally)) return error;
     std::printf("%llu files, %llu bytes extracted to %s",
                 static_cast<unsigned long long>(tally.files),
                 static_cast<unsigned long long>(tally.bytes), target.c_str());

@@ -7,19 +7,14 @@
 #include "package/Checksum.h"
 #include "package/FileInfoText.h"
 
-int RunInfo(int argc, char** argv, int first) {
-    Options options;
-    if (auto error = options.Parse(argc, argv, first, {})) return Report(*error);
-    if (options.Positionals().size() != 1) return Report(UsageError("info: give one setup file"));
-    OpenedPackage package;
-    const Outcome opened = OpenPackage(options.Positionals()[0], package);
-    if (opened && opened->status == kExitUsage) return Report(*opened);
-    // A file without a package still shows what its last bytes gave.
+namespace {
 
-    std::fputs(DescribeFileInfo(package.info).c_str(), stdout);
-    if (opened) return Report(*opened);
-    std::printf("package end pointer: %llu\n",
-                static_cast<unsigned long long>(PackageEndPointer(*package.file)));
+void PrintPlacement(const OpenedPackage& package) {
+    if (IsPEFile(*package.file))
+        std::printf("package end pointer: %llu\n",
+                    static_cast<unsigned long long>(PackageEndPointer(*package.file)));
+    else
+        std::printf("package end pointer: none (not a program: the trailer ends the file)\n");
     std::printf("package end: %lld, records end: %lld\n",
                 static_cast<long long>(package.place.packageEnd),
                 static_cast<long long>(package.place.trailerStart));
@@ -31,6 +26,45 @@ int RunInfo(int argc, char** argv, int first) {
     } else {
         std::printf("computed checksum: 0x%08X (%s)\n", package.computedChecksum,
                     package.checksumAccepted ? "accepted" : "NOT accepted");
+    }
+}
+
+} // namespace
+
+int RunInfo(int argc, char** argv, int first) {
+    Options options;
+    if (auto error = options.Parse(argc, argv, first, {})) return Report(*error);
+    if (options.Positionals().size() != 1) return Report(UsageError("info: give one setup file"));
+    OpenedPackage package;
+    const Outcome opened = OpenPackage(options.Positionals()[0], package);
+    if (opened && opened->status == kExitUsage) return Report(*opened);
+    // A file without a package still shows what its last bytes gave.
+    if (opened) {
+        std::fputs(DescribeFileInfo(package.info).c_str(), stdout);
+        return Report(*opened);
+    }
+    VolumeSet set;
+    if (auto error = OpenVolumeSet(options.Positionals()[0], set)) {
+        std::fputs(DescribeFileInfo(package.info).c_str(), stdout);
+        return Report(*error);
+    }
+    std::fputs(DescribeFileInfo(set.Described().info).c_str(), stdout);
+    if (!set.launcher && set.volumes.size() == 1) {
+        PrintPlacement(set.volumes.front());
+        return 0;
+    }
+    if (set.launcher) {
+        std::printf("CD-spanned launcher %s (no files; its volumes follow):\n",
+                    set.launcher->path.c_str());
+        PrintPlacement(*set.launcher);
+    }
+    for (size_t i = 0; i < set.volumes.size(); ++i) {
+        const OpenedPackage& volume = set.volumes[i];
+        std::printf("volume %zu of %zu: %s, %lld bytes, %s\n", i + 1, set.volumes.size(),
+                    volume.path.c_str(), static_cast<long long>(volume.file->Size()),
+                    volume.trailer.flags & kFlagMultiVolume ? "another volume follows"
+                                                            : "the last volume");
+        PrintPlacement(volume);
     }
     return 0;
 }

@@ -38,18 +38,18 @@ int RunList(int argc, char** argv, int first) {
     if (options.Positionals().size() != 1) return Report(UsageError("list: give one setup file"));
     int codePage = 0;
     if (auto error = NamesCodePageOption(options, codePage)) return Report(*error);
-    OpenedPackage package;
-    if (auto error = OpenPackage(options.Positionals()[0], package)) return Report(*error);
+    VolumeSet set;
+    if (auto error = OpenVolumeSet(options.Positionals()[0], set)) return Report(*error);
     RecordNames names(codePage);
 
     std::printf("%12s %12s  %-7s %4s  %-19s  %s\n", "size", "packed", "method", "recs", "date",
                 "name");
-    const auto records = package.Records();
+    VolumeRecords records(set);
     ListedFile file;
     uint64_t files = 0;
     RecordStep step;
-    while ((step = records->Next()) == RecordStep::Record) {
-        const RecordInfo& record = records->Current();
+    while ((step = records.Next()) == RecordStep::Record) {
+        const RecordInfo& record = records.Current();
         // Consecutive records of one name are one file.
         if (file.records > 0 && record.header.name != file.name) {
             PrintFile(file, names);
@@ -66,14 +66,17 @@ int RunList(int argc, char** argv, int first) {
         ++file.records;
         std::string_view piece;
         BodyStep body;
-        while ((body = records->ReadBody(piece)) == BodyStep::Piece)
+        while ((body = records.ReadBody(piece)) == BodyStep::Piece)
             file.size += piece.size();
         if (body == BodyStep::Damaged) break;
     }
     if (file.records > 0) PrintFile(file, names);
-    if (step == RecordStep::Damaged || !records->Fault().empty())
-        return Report(FaultError(package.path + ": damaged package: " + records->Fault()));
-    std::printf("%llu files, %lld records\n", static_cast<unsigned long long>(files),
-                static_cast<long long>(records->RecordsRead() - package.trailer.headerBlockCount));
+    if (step == RecordStep::Damaged || !records.Fault().empty())
+        return Report(FaultError(records.Volume().path + ": damaged package: " + records.Fault()));
+    std::printf("%llu files, %lld records", static_cast<unsigned long long>(files),
+                static_cast<long long>(records.RecordsRead() -
+                                       set.volumes.front().trailer.headerBlockCount));
+    if (set.volumes.size() > 1) std::printf(" in %zu volumes", set.volumes.size());
+    std::printf("\n");
     return 0;
 }

@@ -8,32 +8,45 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <new>
 
 namespace {
 
 constexpr size_t kBufferSize = 1 << 20;
 
-// The temporary file that an interrupt must remove; one at a time.
-char g_interruptPath[4096];
-std::atomic<bool> g_interruptArmed{false};
+// The temporary files that an interrupt must remove. A build may hold several at once
+// (the volumes of a set); each entry is made before it is published and only its flag
+// changes afterwards, so that the signal handler can walk the list at any moment.
+struct ArmedPath {
+    std::atomic<bool> armed{true};
+    char path[4096];
+    ArmedPath* next = nullptr;
+};
+std::atomic<ArmedPath*> g_armedPaths{nullptr};
 
 void RemoveOnSignal(int signalNumber) {
-    if (g_interruptArmed.load()) ::unlink(g_interruptPath);
+    for (ArmedPath* entry = g_armedPaths.load(); entry; entry = entry->next)
+        if (entry->armed.load()) ::unlink(entry->path);
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
 }
 
-void Arm(const std::string& path) {
-    if (path.size() >= sizeof g_interruptPath) return;
-    std::memcpy(g_interruptPath, path.c_str(), path.size() + 1);
-    g_interruptArmed = true;
+// Entries are never freed: a handler may be walking the list. There are a few per run.
+ArmedPath* Arm(const std::string& path) {
+    if (path.size() >= sizeof ArmedPath::path) return nullptr;
+    auto* entry = new (std::nothrow) ArmedPath;
+    if (!entry) return nullptr;
+    std::memcpy(entry->path, path.c_str(), path.size() + 1);
+    entry->next = g_armedPaths.load();
+    g_armedPaths.store(entry);
     std::signal(SIGINT, RemoveOnSignal);
     std::signal(SIGTERM, RemoveOnSignal);
     std::signal(SIGHUP, RemoveOnSignal);
+    return entry;
 }
 
-void Disarm() {
-    g_interruptArmed = false;
+void Disarm(void* entry) {
+    if (entry) static_cast<ArmedPath*>(entry)->armed = false;
 }
 
 bool WriteAll(int fd, const char* data, size_t size, int64_t offset) {
@@ -54,7 +67,7 @@ OutputFile::~OutputFile() {
     if (fd_ >= 0) ::close(fd_);
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
-        Disarm();
+        Disarm(armed_);
     }
 }
 
@@ -68,7 +81,7 @@ Outcome OutputFile::Open(const std::string& path) {
     fd_ = ::mkstemp(pattern.data());
     if (fd_ < 0) return Fail("cannot create the output file");
     temporary_ = pattern;
-    Arm(temporary_);
+    armed_ = Arm(temporary_);
     buffer_.reserve(kBufferSize);
     return std::nullopt;
 }
@@ -100,7 +113,8 @@ Outcome OutputFile::WriteAt(int64_t offset, std::string_view bytes) {
     return std::nullopt;
 }
 
-Outcome OutputFile::Commit() {
+Outcome OutputFile::Finish() {
+    if (fd_ < 0) return std::nullopt;
     if (auto error = Flush()) return error;
     // The permissions a newly created file would have, not mkstemp's 0600.
     const mode_t mask = ::umask(0);
@@ -111,9 +125,14 @@ Outcome OutputFile::Commit() {
         return Fail("cannot write");
     }
     fd_ = -1;
+    return std::nullopt;
+}
+
+Outcome OutputFile::Commit() {
+    if (auto error = Finish()) return error;
     if (::rename(temporary_.c_str(), path_.c_str()) != 0)
         return Fail("cannot give the file its name");
     temporary_.clear();
-    Disarm();
+    Disarm(armed_);
     return std::nullopt;
 }

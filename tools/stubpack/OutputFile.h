@@ -1,6 +1,7 @@
 // A file that appears under its name only when it is complete: written as a temporary
 // file beside it and renamed at the end. Until then a failure, an early return or an
-// interrupt (Ctrl+C) removes it, so no half-written output is left.
+// interrupt (Ctrl+C) removes it, so no half-written output is left. Several may be
+// open at once.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +23,11 @@ class OutputFile {
     Outcome WriteAt(int64_t offset, std::string_view bytes);
     Outcome Flush();
     int64_t Position() const { return position_; }
+    const std::string& Path() const { return path_; }
     const std::string& TemporaryPath() const { return temporary_; }
-    // Flushes and gives the file its name.
+    // Flushes and closes the file; it keeps its temporary name until Commit.
+    Outcome Finish();
+    // Finishes the file and gives it its name.
     Outcome Commit();
 
   private:
@@ -32,6 +36,7 @@ class OutputFile {
     std::string path_;
     std::string temporary_;
     int fd_ = -1;
+    void* armed_ = nullptr; // the interrupt's entry for the temporary file
     int64_t position_ = 0;
     std::string buffer_;
 };

@@ -1,9 +1,12 @@
 #include "PackageReader.h"
 
-#include "package/Checksum.h"
+#include <filesystem>
 
-std::unique_ptr<RecordStream> OpenedPackage::Records() const {
-    return std::make_unique<RecordStream>(*file, trailer, place);
+#include "package/Checksum.h"
+#include "package/VolumeNames.h"
+
+std::unique_ptr<RecordStream> OpenedPackage::Records(int64_t recordsBefore) const {
+    return std::make_unique<RecordStream>(*file, trailer, place, recordsBefore);
 }
 
 Outcome OpenPackage(const std::string& path, OpenedPackage& package) {
@@ -17,4 +20,55 @@ Outcome OpenPackage(const std::string& path, OpenedPackage& package) {
     package.computedChecksum = ComputePackageChecksum(*package.file, package.trailer.trailerSize);
     package.checksumAccepted = ChecksumAccepted(package.computedChecksum, package.trailer.checksum);
     return std::nullopt;
+}
+
+Outcome OpenVolumeSet(const std::string& path, VolumeSet& set) {
+    set = VolumeSet{};
+    OpenedPackage first;
+    if (auto error = OpenPackage(path, first)) return error;
+    const std::string base = VolumeBase(path);
+    if ((first.trailer.flags & kFlagCdSpanned) && base == path) {
+        const std::string firstVolume = VolumePath(base, 1);
+        std::error_code ignored;
+        if (std::filesystem::exists(firstVolume, ignored)) {
+            set.launcher = std::make_unique<OpenedPackage>(std::move(first));
+            first = OpenedPackage{};
+            if (auto error = OpenPackage(firstVolume, first)) return FaultError(error->message);
+        } else if (first.Records()->Next() == RecordStep::End) {
+            return FaultError(firstVolume + ": missing: the CD-spanned setup file " + path +
+                              " holds no files and reads them from its volumes");
+        }
+    }
+    set.volumes.push_back(std::move(first));
+    for (int volume = 2; set.volumes.back().trailer.flags & kFlagMultiVolume; ++volume) {
+        const std::string next = VolumePath(base, volume);
+        OpenedPackage package;
+        if (auto error = OpenPackage(next, package)) {
+            if (error->status == kExitUsage)
+                return FaultError(next + ": volume " + std::to_string(volume) + " is missing (" +
+                                  set.volumes.back().path + " says that another volume follows)");
+            return error;
+        }
+        set.volumes.push_back(std::move(package));
+    }
+    return std::nullopt;
+}
+
+RecordStep VolumeRecords::Next() {
+    for (;;) {
+        if (!stream_) {
+            if (index_ >= set_.volumes.size()) return RecordStep::End;
+            stream_ = set_.volumes[index_].Records(recordsBefore_);
+        }
+        const RecordStep step = stream_->Next();
+        if (step != RecordStep::End) return step;
+        if (index_ + 1 >= set_.volumes.size()) return RecordStep::End;
+        recordsBefore_ = stream_->RecordsRead();
+        stream_.reset();
+        ++index_;
+    }
+}
+
+std::string VolumeRecords::Fault() const {
+    return stream_ ? stream_->Fault() : std::string();
 }

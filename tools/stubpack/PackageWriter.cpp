@@ -34,9 +34,7 @@ std::vector<RecordTask> RecordTasks(const PackagePlan& plan) {
     std::vector<RecordTask> tasks;
     for (size_t i = 0; i < plan.files.size(); ++i) {
         const SourceFile& file = plan.files[i];
-        const bool isEngine = i == 0 && !plan.engineRecordName.empty();
-        const std::string header =
-            ComposeRecordHeader(isEngine ? plan.engineRecordName : file.recordName, file.stamp);
+        const std::string header = RecordHeaderOf(plan, i);
         uint64_t offset = 0;
         do {
             const uint64_t length = std::min(plan.pieceSize, file.size - offset);
@@ -48,6 +46,18 @@ std::vector<RecordTask> RecordTasks(const PackagePlan& plan) {
 }
 
 } // namespace
+
+std::string RecordHeaderOf(const PackagePlan& plan, size_t fileIndex) {
+    const SourceFile& file = plan.files[fileIndex];
+    const bool isEngine = fileIndex == 0 && !plan.engineRecordName.empty();
+    return ComposeRecordHeader(isEngine ? plan.engineRecordName : file.recordName, file.stamp);
+}
+
+uint64_t HeaderBlocksSize(const PackagePlan& plan) {
+    uint64_t size = 8 + plan.languageBlock.size() + plan.configurationBlock.size();
+    if (plan.withWebBlock) size += 4 + plan.webBlock.size();
+    return size;
+}
 
 Outcome CheckStub(const std::string& stubPath, const std::string& stub) {
     if (stub.size() < kPEHeaderOffset + 4 || stub[0] != 'M' || stub[1] != 'Z')
@@ -80,8 +90,37 @@ void FillRequiredSizes(const std::vector<SourceFile>& files, TPackageTrailer& tr
             sums[i] > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(sums[i]);
 }
 
+Outcome SealPackage(OutputFile& out, int64_t trailerOffset, bool withEndPointer,
+                    bool computeChecksum) {
+    if (withEndPointer) {
+        const uint64_t end = static_cast<uint64_t>(out.Position());
+        if (auto error =
+                out.WriteAt(kEndPointerHighOffset, U32Bytes(static_cast<uint32_t>(end >> 32)) +
+                                                       U32Bytes(static_cast<uint32_t>(end))))
+            return error;
+    }
+    if (computeChecksum) {
+        // The kernel's own sum over the file as written (it skips files above 50 MiB;
+        // stubpack stores the sum for them too, so that verify can check them).
+        if (auto error = out.Flush()) return error;
+        const auto written = OpenFileSource(out.TemporaryPath());
+        const uint32_t sum = PackageChecksumOfAnySize(*written, kTrailerSize);
+        if (auto error =
+                out.WriteAt(trailerOffset + offsetof(TPackageTrailer, checksum), U32Bytes(sum)))
+            return error;
+    }
+    return out.Flush();
+}
+
 Outcome WritePackage(const PackagePlan& plan, const std::string& outputPath,
                      PackageSummary& summary) {
+    OutputFile out;
+    if (auto error = out.Open(outputPath)) return error;
+    if (auto error = WritePackageTo(plan, out, summary)) return error;
+    return out.Commit();
+}
+
+Outcome WritePackageTo(const PackagePlan& plan, OutputFile& out, PackageSummary& summary) {
     summary = PackageSummary{};
     std::string stub;
     {
@@ -93,8 +132,6 @@ Outcome WritePackage(const PackagePlan& plan, const std::string& outputPath,
     }
     if (auto error = CheckStub(plan.stubPath, stub)) return error;
 
-    OutputFile out;
-    if (auto error = out.Open(outputPath)) return error;
     std::string head =
         stub + HeaderBlock(plan.languageBlock) + HeaderBlock(plan.configurationBlock);
     if (plan.withWebBlock) head += HeaderBlock(plan.webBlock);
@@ -131,19 +168,7 @@ Outcome WritePackage(const PackagePlan& plan, const std::string& outputPath,
     if (auto error = out.Write(TrailerBytes(trailer))) return error;
 
     const uint64_t end = static_cast<uint64_t>(out.Position());
-    if (auto error = out.WriteAt(kEndPointerHighOffset, U32Bytes(static_cast<uint32_t>(end >> 32)) +
-                                                            U32Bytes(static_cast<uint32_t>(end))))
-        return error;
-    if (plan.computeChecksum) {
-        // The kernel's own sum over the file as written (it skips files above 50 MiB;
-        // stubpack stores the sum for them too, so that verify can check them).
-        if (auto error = out.Flush()) return error;
-        const auto written = OpenFileSource(out.TemporaryPath());
-        const uint32_t sum = PackageChecksumOfAnySize(*written, kTrailerSize);
-        if (auto error =
-                out.WriteAt(trailerOffset + offsetof(TPackageTrailer, checksum), U32Bytes(sum)))
-            return error;
-    }
+    if (auto error = SealPackage(out, trailerOffset, true, plan.computeChecksum)) return error;
     summary.bytesOut = end;
-    return out.Commit();
+    return out.Flush();
 }

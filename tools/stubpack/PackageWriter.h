@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FolderScan.h"
+#include "OutputFile.h"
 #include "RecordCompressor.h"
 #include "ToolError.h"
 #include "package/Trailer.h"
@@ -41,6 +42,19 @@ Outcome CheckStub(const std::string& stubPath, const std::string& stub);
 // The required-size entries of these file sizes (each sum stops at 0xFFFFFFFF).
 void FillRequiredSizes(const std::vector<SourceFile>& files, TPackageTrailer& trailer);
 
+// The header text of the record(s) of `plan.files[fileIndex]`.
+std::string RecordHeaderOf(const PackagePlan& plan, size_t fileIndex);
+// The bytes of the header blocks, their length fields included.
+uint64_t HeaderBlocksSize(const PackagePlan& plan);
+
+// Completes a package file whose trailer (checksum 1234) lies at `trailerOffset` and
+// ends the output: the package end pointer at 248 when `withEndPointer` (a file that
+// starts with the kernel), and the checksum over the file when `computeChecksum`.
+Outcome SealPackage(OutputFile& out, int64_t trailerOffset, bool withEndPointer,
+                    bool computeChecksum);
+
 // Writes the package to `outputPath`; nothing is left there when it fails.
 Outcome WritePackage(const PackagePlan& plan, const std::string& outputPath,
                      PackageSummary& summary);
+// The same into an open output, flushed but neither finished nor committed.
+Outcome WritePackageTo(const PackagePlan& plan, OutputFile& out, PackageSummary& summary);

@@ -12,14 +12,14 @@
 
 namespace {
 
-Outcome Verify(const std::string& path, int codePage, std::string& summary) {
-    OpenedPackage package;
-    if (auto error = OpenPackage(path, package)) return error;
+// The checksum of one file as the kernel tests it, and the sum stored for a file
+// above the kernel's limit.
+Outcome CheckSum(const OpenedPackage& package) {
     char text[160];
     if (!package.checksumAccepted) {
         std::snprintf(text, sizeof text, ": checksum mismatch: stored 0x%08X, computed 0x%08X",
                       package.trailer.checksum, package.computedChecksum);
-        return FaultError(path + text);
+        return FaultError(package.path + text);
     }
     // The kernel does not sum files above 50 MiB; a sum stored for them is checked here.
     if (package.file->Size() > kChecksumSizeLimit && package.trailer.checksum != kNoChecksum) {
@@ -27,36 +27,54 @@ Outcome Verify(const std::string& path, int codePage, std::string& summary) {
         if (full != package.trailer.checksum) {
             std::snprintf(text, sizeof text, ": checksum mismatch: stored 0x%08X, computed 0x%08X",
                           package.trailer.checksum, full);
-            return FaultError(path + text);
+            return FaultError(package.path + text);
         }
     }
-    const auto records = package.Records();
+    return std::nullopt;
+}
+
+Outcome Verify(const std::string& path, int codePage, std::string& summary) {
+    VolumeSet set;
+    if (auto error = OpenVolumeSet(path, set)) return error;
+    if (set.launcher)
+        if (auto error = CheckSum(*set.launcher)) return error;
+    for (const OpenedPackage& volume : set.volumes)
+        if (auto error = CheckSum(volume)) return error;
+    VolumeRecords records(set);
     std::set<std::string> names;
     uint64_t bytes = 0;
     RecordStep step;
-    while ((step = records->Next()) == RecordStep::Record) {
-        const RecordInfo& record = records->Current();
+    while ((step = records.Next()) == RecordStep::Record) {
+        const RecordInfo& record = records.Current();
         if (!IsSafeRecordName(record.header.name))
-            return FaultError(path + ": record " + std::to_string(records->RecordsRead()) +
+            return FaultError(records.Volume().path + ": record " +
+                              std::to_string(records.RecordsRead()) +
                               ": a name the kernel refuses to write: \"" +
                               RecordNames(codePage).Display(record.header.name) + "\"");
         names.insert(record.header.name);
         std::string_view piece;
         BodyStep body;
-        while ((body = records->ReadBody(piece)) == BodyStep::Piece)
+        while ((body = records.ReadBody(piece)) == BodyStep::Piece)
             bytes += piece.size();
         if (body == BodyStep::Damaged) break;
     }
-    if (!records->Fault().empty())
-        return FaultError(path + ": damaged package: " + records->Fault());
-    if (names.size() != package.trailer.fileCount)
+    if (!records.Fault().empty())
+        return FaultError(records.Volume().path + ": damaged package: " + records.Fault());
+    const OpenedPackage& first = set.volumes.front();
+    if (names.size() != first.trailer.fileCount)
         std::fprintf(stderr,
                      "stubpack: note: %s: the trailer counts %u files, the records name %zu\n",
-                     path.c_str(), package.trailer.fileCount, names.size());
+                     first.path.c_str(), first.trailer.fileCount, names.size());
+    char text[160];
     std::snprintf(text, sizeof text, ": OK: %zu files, %llu bytes, checksum 0x%08X%s", names.size(),
-                  static_cast<unsigned long long>(bytes), package.trailer.checksum,
-                  package.trailer.checksum == kNoChecksum ? " (not computed)" : "");
+                  static_cast<unsigned long long>(bytes), first.trailer.checksum,
+                  first.trailer.checksum == kNoChecksum ? " (not computed)" : "");
     summary = path + text;
+    if (set.volumes.size() > 1 || set.launcher) {
+        summary += "; " + std::to_string(set.volumes.size()) + " volumes:";
+        for (const OpenedPackage& volume : set.volumes)
+            summary += " " + volume.path;
+    }
     return std::nullopt;
 }
 

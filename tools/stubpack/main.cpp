@@ -17,6 +17,8 @@ usage:
   stubpack list SETUP.exe                 its files, with sizes and dates
   stubpack verify SETUP.exe               checksum, magic, every record readable
   stubpack extract SETUP.exe [-o DIR]     its files, with their dates, into DIR (default .)
+  Given the first volume of a set (or a CD-spanned launcher), info, list, verify and
+  extract read all its volumes.
 
 build: the files of DIR become the package's records ("\" between folders); the
 setup engine's record comes first.
@@ -42,6 +44,22 @@ setup engine's record comes first.
   --piece-size SIZE       larger files become several records of this size (16M)
   --jobs N                compressing threads (all cores)
   --no-checksum           store 1234: the kernel accepts the file unchecked
+  volume sets (for disks; the records are cut at piece boundaries, so a file may
+  continue from one volume into the next as records of the same name):
+  --volume-size SIZE      volumes of at most SIZE bytes (1440K, 650M, 4G)
+  --volumes N             N volumes of about equal size
+                          SETUP.exe is the first volume (the kernel, the header blocks,
+                          the first records); SETUP.exe.002, .003 ... hold records only.
+                          Each has its own trailer and checksum; all but the last carry
+                          the multi-volume flag.
+  --first-volume-001      the first volume is SETUP.exe.001 (started through
+                          /SpanDiskFName1= or by an agent); no SETUP.exe is written
+  --cd-spanned            with a volume set: SETUP.exe is a launcher (the kernel, the
+                          header blocks, a trailer with the CD-spanned flag, no records)
+                          and the volumes are SETUP.exe.001, .002 ...; started from the
+                          disc it copies itself to the temporary folder as Y_SETUP.exe,
+                          which reads the volumes from the disc with its own language.
+                          Without a volume set it only sets the flag.
   --names-codepage CP     the code page of names in the package (1252), or raw;
                           list and extract take it too
 
