@@ -7,8 +7,6 @@ void CreateAndRun_X_Exe() {}
 
 void CheckTestMode(bool) {}
 
-void RelaunchFromTemp() {}
-
 void AgentTimerTick() {}
 
 LRESULT HandleAgentRequest(WPARAM, LPARAM) {

@@ -1,6 +1,6 @@
-// The places where the kernel hands over to the auto-update agent and the spanned
-// relaunch. Each is one function that the agent and volume work fills in; until then
-// they do nothing, so an installer runs unchanged.
+// The places where the kernel hands over to the auto-update agent. Each is one
+// function that the agent work fills in; until then they do nothing, so an installer
+// runs unchanged.
 #pragma once
 
 #include <windows.h>
@@ -13,9 +13,6 @@ void CreateAndRun_X_Exe();
 // Role of the agent copy, before its main window: the registry's test mode (`force`
 // makes it read now).
 void CheckTestMode(bool force);
-// Role of a CD-spanned installer on its first level: copy itself to the temporary
-// folder as "Y_" + name and start that copy.
-void RelaunchFromTemp();
 
 // The agent's work on every tick of the main window's timer.
 void AgentTimerTick();

@@ -6,6 +6,7 @@
 #include "kernel/KernelState.h"
 #include "kernel/MainWindow.h"
 #include "kernel/RunModes.h"
+#include "kernel/SpanRelaunch.h"
 #include "support/Numbers.h"
 #include "support/win/DebugLog.h"
 #include "support/win/DebugOutput.h"

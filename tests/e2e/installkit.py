@@ -59,6 +59,17 @@ def host_path(windows_path):
     return path
 
 
+def setup_folder_number(setup):
+    """The number of the kernel's SETUP_ folder for a setup file: from its DOS time."""
+    return dos_date_time(os.stat(setup).st_mtime) & 0xFFFF
+
+
+def setup_temp_folder(setup):
+    """The host path of the SETUP_ folder that the setup file uses in the user's Temp."""
+    temp = host_path("C:\\users\\%s\\Temp" % os.environ.get("USER", "root"))
+    return os.path.join(temp, "SETUP_%d" % setup_folder_number(setup))
+
+
 def read_report(path):
     """The probe's lines as a list of (key, value)."""
     if not os.path.exists(path):

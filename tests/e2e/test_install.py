@@ -20,10 +20,6 @@ from installkit import values
 PRODUCT = {"readme.txt": b"Read me first\r\n", "Docs\\guide.txt": b"x" * 5000}
 
 
-def setup_folder_number(setup):
-    return installkit.dos_date_time(os.stat(setup).st_mtime) & 0xFFFF
-
-
 class HandOver(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -54,7 +50,7 @@ class HandOver(unittest.TestCase):
 
         exe = values(report, "EXE")[0]
         folder = exe[:exe.rfind("\\")]
-        self.assertRegex(folder, r"\\SETUP_%d$" % setup_folder_number(setup))
+        self.assertRegex(folder, r"\\SETUP_%d$" % installkit.setup_folder_number(setup))
         stamp = "%08X" % installkit.dos_date_time(installkit.FILE_TIME)
         files = sorted(values(report, "FILE"))
         self.assertEqual([f.split("|")[0] for f in files],
@@ -260,8 +256,7 @@ class SpaceQuestion(unittest.TestCase):
         self.assertRegex(text, r"available.*\d MB")
         self.assertEqual(code, 0)
         self.assertFalse(os.path.exists(report), "the engine was started")
-        temp = installkit.host_path("C:\\users\\%s\\Temp" % os.environ.get("USER", "root"))
-        self.assertFalse(os.path.exists(os.path.join(temp, "SETUP_%d" % setup_folder_number(setup))))
+        self.assertFalse(os.path.exists(installkit.setup_temp_folder(setup)))
 
 
 class DamagedSetup(unittest.TestCase):
@@ -301,9 +296,7 @@ class DamagedSetup(unittest.TestCase):
         self.assertIn(expected_text, "\n".join(box))
         self.assertEqual(code, 0)
         self.assertFalse(os.path.exists(self.report), "the engine was started")
-        number = setup_folder_number(setup)
-        temp = installkit.host_path("C:\\users\\%s\\Temp" % os.environ.get("USER", "root"))
-        self.assertFalse(os.path.exists(os.path.join(temp, "SETUP_%d" % number)))
+        self.assertFalse(os.path.exists(installkit.setup_temp_folder(setup)))
 
     def test_one_byte_changed_in_a_record(self):
         def flip(data):

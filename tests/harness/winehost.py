@@ -14,6 +14,7 @@ Use from Python:
     rc, out, err = winehost.run(["prog.exe", "arg"], timeout=60)
     code = winehost.run_exit_code(["prog.exe"])   # the full 32-bit exit code
     winehost.reg_add(r"HKCU\\Software\\X", "Name", "REG_SZ", "value")
+    winehost.restart_wineserver()       # a run of its own only: every program ends
 
 From the shell:
     winehost.py start | stop | status | env
@@ -215,6 +216,29 @@ def reg_delete(key, name=None):
     run(args)
 
 
+def restart_wineserver(timeout=120):
+    """Restarts the run's wineserver, so that what Wine reads only when it starts (the
+    drive types of the prefix's registry) takes effect. Every Wine program of the run
+    ends with it: only for a run of its own (a STUB_WINE_ROOT of its own)."""
+    state = ensure()
+    before = state.get("restarts", 0)
+    os.kill(state["supervisor"], signal.SIGUSR1)
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        state = _live_state()
+        if state and state.get("restarts", 0) > before:
+            return state
+        time.sleep(0.1)
+    raise RuntimeError(f"the wineserver did not restart; see {LOG_FILE}")
+
+
+def _write_state(state):
+    tmp = STATE_FILE + ".tmp"
+    with open(tmp, "w") as f:
+        json.dump(state, f)
+    os.replace(tmp, STATE_FILE)
+
+
 def _kill_group(pid):
     try:
         os.killpg(pid, signal.SIGKILL)
@@ -248,6 +272,7 @@ def _start_xvfb():
 def serve(owner):
     children = []
     stopping = []
+    restarts = []
 
     def on_signal(signum, frame):
         stopping.append(signum)
@@ -255,6 +280,7 @@ def serve(owner):
     signal.signal(signal.SIGTERM, on_signal)
     signal.signal(signal.SIGINT, on_signal)
     signal.signal(signal.SIGHUP, on_signal)
+    signal.signal(signal.SIGUSR1, lambda signum, frame: restarts.append(signum))
     started = time.monotonic()
     try:
         xvfb, display = _start_xvfb()
@@ -271,13 +297,30 @@ def serve(owner):
         subprocess.run([WINE, "wineboot", "--init"], env=env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
         state["ready"] = True
-        tmp = STATE_FILE + ".tmp"
-        with open(tmp, "w") as f:
-            json.dump(state, f)
-        os.replace(tmp, STATE_FILE)
+        _write_state(state)
         print(f"ready in {time.monotonic() - started:.1f} s: display {display}, owner {owner}",
               flush=True)
-        while not stopping and _pid_alive(owner) and server.poll() is None:
+        while not stopping and _pid_alive(owner):
+            if restarts:
+                restarts.clear()
+                subprocess.run([WINESERVER, "-k"], env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                server.wait(timeout=60)
+                children.remove(server)
+                server = subprocess.Popen([WINESERVER, "-f", "-p"], env=env,
+                                          stdin=subprocess.DEVNULL)
+                children.append(server)
+                # The services start with the first program: started here, they do not
+                # hold a test program's output open.
+                subprocess.run([WINE, "wineboot"], env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               timeout=300)
+                state["wineserver"] = server.pid
+                state["restarts"] = state.get("restarts", 0) + 1
+                _write_state(state)
+                print(f"wineserver restarted ({state['restarts']})", flush=True)
+            if server.poll() is not None:
+                break
             time.sleep(0.5)
     finally:
         env = environment({"prefix": PREFIX, "display": ":0"})

@@ -2,7 +2,8 @@
 // Waits for a visible top-level window of class CLASS (the kernel's message box is
 // "ZMsgBox"), prints its caption, the text of its text control and its button
 // captions, one per line ("CAPTION=", "TEXT=", "BUTTON="), and presses its first
-// button, or the one captioned CAPTION ("&No"). Exits 0 when a box was answered, 2 when none came
+// button, or the one captioned CAPTION ("&No"), and waits until the box is gone (10 s at
+// most). Exits 0 when a box was answered, 2 when none came
 // before the time-out (default 60000 ms). With --exists it only waits for a window of the class,
 // shown or hidden (a debug viewer, say), and touches nothing.
 #include <windows.h>
@@ -69,6 +70,13 @@ int main(int argc, char** argv) {
     std::printf("CAPTION=%s\n", TextOf(box).c_str());
     EnumChildWindows(box, PrintChild, 0);
     std::fflush(stdout);
-    if (g_firstButton) PostMessageA(g_firstButton, BM_CLICK, 0, 0);
+    if (g_firstButton) {
+        PostMessageA(g_firstButton, BM_CLICK, 0, 0);
+        // Returns once the box is gone, so that a caller who looks for the next box
+        // never finds this one.
+        const DWORD clicked = GetTickCount();
+        while (IsWindow(box) && GetTickCount() - clicked < 10000)
+            Sleep(10);
+    }
     return 0;
 }

@@ -168,7 +168,9 @@ bool ExtractVolume(const std::string& volumePath, int volume, const std::string&
 bool WaitForVolume(const std::string& volumePath, int volume, const VolumePrompt& prompt,
                    bool forcePrompt) {
     if (!forcePrompt && PathExists(volumePath)) return true;
-    EjectCD(volumePath);
+    const bool ejected = EjectCD(volumePath);
+    DebugOutput() << GetCurrentProcessId() << " EjectCD(" << volumePath << ")=" << ejected
+                  << EndLine;
     bool proceed;
     do {
         const std::string text = ReplaceAllText(prompt.text, "<DISK_NUM>", std::to_string(volume));

@@ -9,6 +9,8 @@
   makes no such names; they are written over names of the same length) before a good
   file and the engine; no checksum.
 - volume-setup.exe: nested-setup.exe marked as the first of several volumes.
+- span-setup.exe.001 and span-setup.exe.002: the files of nested-setup.exe as a set of
+  two volumes, big.bin going on from the first into the second.
 
     tests/data/extraction/make_extraction_samples.py path/to/stubpack
 """
@@ -60,6 +62,8 @@ def main(stubpack):
               "--agent-exe", "NestedAgent.exe")
         build(stubpack, stub, nested, "unchecked-setup.exe", *common, "--no-checksum")
         build(stubpack, stub, nested, "volume-setup.exe", *common, "--multi-volume")
+        build(stubpack, stub, nested, "span-setup.exe", *common, "--volumes", "2",
+              "--first-volume-001")
 
         refused = os.path.join(work, "refused")
         write_files(refused, {

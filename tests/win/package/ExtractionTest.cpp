@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "BoxAnswerer.h"
@@ -279,4 +280,38 @@ TEST(Extraction, VolumePromptCancelledStartsNothing) {
         EXPECT_NE(boxes[0].find("Please insert disk 2 of the set"), std::string::npos) << boxes[0];
         EXPECT_EQ(g_progress.back(), (ProgressCall{1, 0, 0, 0, 1}));
     }
+}
+
+TEST(Extraction, VolumeSetWaitsForTheMissingVolumeAndJoinsTheSplitFile) {
+    const ScratchFolder scratch;
+    const std::string package = scratch / "Setup.exe.001";
+    WriteAll(package, ReadAll(DataPath("span-setup.exe.001")));
+    std::vector<std::string> boxes;
+    Outcome outcome;
+    DWORD elapsed = 0;
+    {
+        BoxAnswerer answerer(0); // OK, whether the volume is there or not
+        // The second volume arrives once it has been asked for twice.
+        std::thread disc([&] {
+            dialogtest::WaitUntil([&] { return answerer.Seen().size() >= 2; });
+            WriteAll(scratch / "Setup.exe.002", ReadAll(DataPath("span-setup.exe.002")));
+        });
+        const DWORD start = GetTickCount();
+        outcome = Extract(package, scratch / "out");
+        elapsed = GetTickCount() - start;
+        disc.join();
+        boxes = answerer.Seen();
+    }
+    EXPECT_TRUE(outcome.valid);
+    EXPECT_EQ(outcome.engineName, "Engine.exe*/S");
+    ASSERT_GE(boxes.size(), 2u);
+    for (const std::string& box : boxes)
+        EXPECT_NE(box.find("Please insert disk 2 of the set"), std::string::npos) << box;
+    // Half a second after every answer, and once more at the end.
+    EXPECT_GE(elapsed, 500 * (boxes.size() + 1));
+    // The file that goes on from the first volume into the second is whole.
+    EXPECT_EQ(ReadAll(scratch / "out\\big.bin"), Pattern(250000));
+    EXPECT_EQ(ReadAll(scratch / "out\\Docs\\Readme.txt").size(), 9000u);
+    EXPECT_EQ(std::count(g_progress.begin(), g_progress.end(), ProgressCall{1, 0, 0, 0, 1}), 4 + 1)
+        << "a step per file and one for the volume";
 }

@@ -1,0 +1,24 @@
+#include "kernel/SpanRelaunch.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "package/win/TempFolder.h"
+#include "support/FilePaths.h"
+#include "support/TextSearch.h"
+#include "support/win/CommandLine.h"
+#include "support/win/DebugOutput.h"
+#include "support/win/SystemInfo.h"
+
+void RelaunchFromTemp() {
+    const std::string exe = ExePath();
+    // The copy keeps the file's time, so its own temporary folder is this same one.
+    const std::string copy = SetupTempDir() + "\\Y_" + FileNamePart(exe);
+    CopyFileA(exe.c_str(), copy.c_str(), FALSE);
+    const std::string arguments = CommandTail() + " /SpanCdLvl=2 /SpanDiskFName1=\"" + exe +
+                                  ".001\" /OriginExe=\"" + exe + "\"";
+    const std::string command = "\"" + copy + "\" " + Trim(arguments);
+    DebugOutput() << GetCurrentProcessId() << " RelaunchFromTemp >>" << command << "<<" << EndLine;
+    WinExec(command.c_str(), SW_HIDE);
+}
