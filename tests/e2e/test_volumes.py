@@ -134,6 +134,15 @@ class VolumeSet(unittest.TestCase):
                 self.assertEqual(code, 0)
                 self.assert_installed(setup)
 
+    def test_relaunch_from_the_temporary_folder(self):
+        disc = os.path.join(self.root, "disc")
+        os.makedirs(disc)
+        setup = installkit.make_setup(disc, "Setup.exe", PRODUCT, options=(
+            "--volumes", "2", "--cd-spanned", "--lang", language(self.root)))
+        self.assertEqual(sorted(f for f in os.listdir(disc) if f.startswith("Setup.exe")),
+                         ["Setup.exe", "Setup.exe.001", "Setup.exe.002", "Setup.exe.files"])
+        check_relaunch(self, setup, self.report)
+
     def test_damaged_second_volume_shows_the_error_and_starts_nothing(self):
         setup = self.make("damaged")
         with open(setup + ".002", "r+b") as f:
@@ -147,24 +156,6 @@ class VolumeSet(unittest.TestCase):
         self.assertIsNotNone(box, "no message box")
         self.assertIn("A volume of this setup is damaged.", "\n".join(box))
         self.assert_nothing_started(setup, code)
-
-
-class CdSpanned(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        winehost.ensure()
-        cls.root = e2ekit.scratch("cd-spanned")
-        cls.report = os.path.join(cls.root, "report.txt")
-        os.environ["STUB_PROBE_REPORT"] = winehost.winpath(cls.report)
-
-    def test_relaunch_from_the_temporary_folder(self):
-        disc = os.path.join(self.root, "disc")
-        os.makedirs(disc)
-        setup = installkit.make_setup(disc, "Setup.exe", PRODUCT, options=(
-            "--volumes", "2", "--cd-spanned", "--lang", language(self.root)))
-        self.assertEqual(sorted(f for f in os.listdir(disc) if f.startswith("Setup.exe")),
-                         ["Setup.exe", "Setup.exe.001", "Setup.exe.002", "Setup.exe.files"])
-        check_relaunch(self, setup, self.report)
 
 
 def run_first_level(command_line, output):
