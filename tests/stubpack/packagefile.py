@@ -35,12 +35,13 @@ def trailer_fields(data):
     return result
 
 
-def records(data):
+def records(data, blocks=None):
     """(length field, name, body) of each file record of a package, in order: the length
-    of its zlib stream, or minus that of its stored bytes."""
+    of its zlib stream, or minus that of its stored bytes. The header blocks passed over
+    are as many as the trailer counts, or `blocks` (0 for a further volume of a set)."""
     t = trailer_fields(data)
     offset = t["start"]
-    for _ in range(t["blocks"]):
+    for _ in range(t["blocks"] if blocks is None else blocks):
         offset += 4 + struct.unpack_from("<I", data, offset)[0]
     found = []
     while offset < t["end"] - t["size"]:
@@ -70,24 +71,3 @@ def package(stub, blocks, records, file_count, checksum=1234):
     struct.pack_into("<II", data, 248, len(data) >> 32, len(data) & 0xFFFFFFFF)
     return bytes(data)
 
-
-def records(data, start, end, blocks=0):
-    """(offset, stored length, name) of every length-framed entry from start to end, the
-    first `blocks` of them header blocks (no name); a record is inflated when its length
-    is positive."""
-    entries = []
-    offset = start
-    while offset < end:
-        (length,) = struct.unpack_from("<i", data, offset)
-        raw = data[offset + 4: offset + 4 + abs(length)]
-        if len(entries) < blocks:
-            entries.append((offset, abs(length), None))
-            offset += 4 + abs(length)
-            continue
-        content = zlib.decompress(raw) if length > 0 else raw
-        header = content.split(b"\0", 1)[0]
-        name = header[1:].split(b"|", 1)[0] if header.startswith(b"|") else b""
-        entries.append((offset, abs(length), name))
-        offset += 4 + abs(length)
-    assert offset == end, (offset, end)
-    return entries

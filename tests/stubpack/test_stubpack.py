@@ -434,23 +434,21 @@ class StubpackTest(unittest.TestCase):
                     self.assertFalse(t["flags"] & 4, path)
                     if "--volume-size" in options:
                         self.assertLessEqual(len(data), int(options[1][:-1]) * 1024)
-                    entries = packagefile.records(data, t["start"], len(data) - 74,
-                                                  2 if n == 0 else 0)
+                    entries = packagefile.records(data, None if n == 0 else 0)
                     if n == 0:
                         self.assertEqual(t["start"], 2048)  # the kernel first
                         self.assertEqual(t["blocks"], 2)
-                        entries = entries[2:]
                     else:
                         self.assertEqual(t["start"], 0)
                         self.assertNotEqual(data[:2], b"MZ")
                     self.assertTrue(entries, path)
-                    names_per_volume.append([e[2] for e in entries])
+                    names_per_volume.append([e[1] for e in entries])
                 self.assertTrue(any(a[-1] == b[0] for a, b in zip(names_per_volume, names_per_volume[1:])))
                 if launcher:
                     data = read(base)
                     t = packagefile.trailer_fields(data)
                     self.assertEqual(t["flags"] & 6, 4)
-                    self.assertEqual(len(packagefile.records(data, t["start"], len(data) - 74, 2)), 2)
+                    self.assertEqual(packagefile.records(data), [])
                     self.assertEqual(t["files"], 7)
 
                 # Given the first volume (or the launcher), the tools find the others.
