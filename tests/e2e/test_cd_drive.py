@@ -51,11 +51,9 @@ class CdDrive(unittest.TestCase):
 
         def change_disc():
             # The copy asks for disk 2 once the first volume is read; the disc changes.
-            rc, _, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--exists", "ZMsgBox"],
-                                    timeout=installkit.DEADLINE)
-            self.assertEqual(rc, 0, "disk 2 was not asked for")
+            self.assertTrue(installkit.wait_for_box("Y_Setup.exe"), "disk 2 was not asked for")
             os.rename(aside, setup + ".002")
-            boxes.append(installkit.answer_box("&OK"))
+            boxes.append(installkit.answer_box("&OK", process="Y_Setup.exe"))
 
         trace = check_relaunch(self, setup, self.report, "E:\\Setup.exe", change_disc)
         self.assertIn("Insert disk 2 of the Volume Test set", "\n".join(boxes[0]))

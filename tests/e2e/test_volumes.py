@@ -73,7 +73,8 @@ class VolumeSet(unittest.TestCase):
     def test_all_volumes_there_extract_without_a_question(self):
         setup = self.make("all")
         run = self.start(setup)
-        box = installkit.answer_box(timeout_ms=3000) if run.thread.is_alive() else None
+        box = (installkit.answer_box(timeout_ms=3000, process="Setup.exe")
+               if run.thread.is_alive() else None)
         code, _, _ = run.wait()
         self.assertIsNone(box, "a question was asked")
         self.assertEqual(code, 0)
@@ -84,15 +85,13 @@ class VolumeSet(unittest.TestCase):
         aside = setup + ".002.aside"
         os.rename(setup + ".002", aside)
         run = self.start(setup)
-        first = installkit.answer_box("&OK")
+        first = installkit.answer_box("&OK", process="Setup.exe")
         self.assertIsNotNone(first, "no question")
         # OK without the file: the same question again. The file is put in place while
         # that question is open, and its OK goes on.
-        rc, _, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--exists", "ZMsgBox"],
-                                timeout=installkit.DEADLINE)
-        self.assertEqual(rc, 0, "not asked again")
+        self.assertTrue(installkit.wait_for_box("Setup.exe"), "not asked again")
         os.rename(aside, setup + ".002")
-        second = installkit.answer_box("&OK")
+        second = installkit.answer_box("&OK", process="Setup.exe")
         code, _, _ = run.wait()
         self.assertIsNotNone(second)
         for box in (first, second):
@@ -106,7 +105,7 @@ class VolumeSet(unittest.TestCase):
         setup = self.make("cancel")
         os.remove(setup + ".002")
         run = self.start(setup)
-        box = installkit.answer_box("&Cancel")
+        box = installkit.answer_box("&Cancel", process="Setup.exe")
         code, _, _ = run.wait()
         self.assertIsNotNone(box)
         self.assertIn("Insert disk 2 of the Volume Test set", "\n".join(box))
@@ -123,7 +122,8 @@ class VolumeSet(unittest.TestCase):
                 run = self.start(setup)
                 boxes = []
                 while True:
-                    box = installkit.answer_box("&OK", timeout_ms=15000 if asked else 3000)
+                    box = installkit.answer_box("&OK", timeout_ms=15000 if asked else 3000,
+                                             process="Setup.exe")
                     if box is None:
                         break
                     boxes.append(box)
@@ -151,7 +151,7 @@ class VolumeSet(unittest.TestCase):
             f.seek(1000)
             f.write(bytes([byte[0] ^ 0x55]))
         run = self.start(setup)
-        box = installkit.answer_box()
+        box = installkit.answer_box(process="Setup.exe")
         code, _, _ = run.wait()
         self.assertIsNotNone(box, "no message box")
         self.assertIn("A volume of this setup is damaged.", "\n".join(box))

@@ -1,11 +1,13 @@
-// boxanswer [--timeout MS] [--button CAPTION] [--exists | --close] CLASS
+// boxanswer [--timeout MS] [--button CAPTION] [--process NAME] [--exists | --close] CLASS
 // Waits for a visible top-level window of class CLASS (the kernel's message box is
 // "ZMsgBox"), prints its caption, the text of its text control and its button
 // captions, one per line ("CAPTION=", "TEXT=", "BUTTON="), and presses its first
 // button, or the one captioned CAPTION ("&No"), and waits until the box is gone (10 s at
 // most). Exits 0 when a box was answered, 2 when none came
 // before the time-out (default 60000 ms). With --exists it only waits for a window of the class,
-// shown or hidden (a debug viewer, say), and touches nothing.
+// shown or hidden (a debug viewer, say), and touches nothing. With --process it looks only at
+// windows of processes whose program file is named NAME ("Setup.exe"), so that boxes of other
+// programs that run meanwhile are left alone.
 #include <windows.h>
 
 #include <cstdio>
@@ -36,6 +38,44 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM) {
     return TRUE;
 }
 
+const char* g_process = nullptr;
+
+// Since Windows Vista; this program is built for older headers.
+extern "C" BOOL WINAPI QueryFullProcessImageNameA(HANDLE process, DWORD flags, LPSTR name,
+                                                  PDWORD size);
+constexpr DWORD kQueryLimitedInformation = 0x1000;
+
+bool OfProcessNamed(HWND window, const char* name) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    HANDLE process = OpenProcess(kQueryLimitedInformation, FALSE, processId);
+    if (!process) return false;
+    char path[MAX_PATH] = {};
+    DWORD size = sizeof path;
+    const BOOL known = QueryFullProcessImageNameA(process, 0, path, &size);
+    CloseHandle(process);
+    if (!known) return false;
+    const char* file = std::strrchr(path, '\\');
+    return lstrcmpiA(file ? file + 1 : path, name) == 0;
+}
+
+struct BoxSearch {
+    const char* className;
+    bool hiddenToo;
+    HWND found;
+};
+
+BOOL CALLBACK FindBox(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<BoxSearch*>(parameter);
+    char className[64] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (lstrcmpiA(className, search->className) != 0) return TRUE;
+    if (!search->hiddenToo && !IsWindowVisible(window)) return TRUE;
+    if (g_process && !OfProcessNamed(window, g_process)) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -49,6 +89,10 @@ int main(int argc, char** argv) {
         g_wanted = argv[arg + 1];
         arg += 2;
     }
+    if (arg + 1 < argc && std::strcmp(argv[arg], "--process") == 0) {
+        g_process = argv[arg + 1];
+        arg += 2;
+    }
     bool existsOnly = false;
     bool close = false;
     if (arg < argc &&
@@ -60,7 +104,10 @@ int main(int argc, char** argv) {
     if (arg >= argc) return 1;
     const DWORD start = GetTickCount();
     HWND box = nullptr;
-    while (!(box = FindWindowA(argv[arg], nullptr)) || (!existsOnly && !IsWindowVisible(box))) {
+    for (;;) {
+        BoxSearch search{argv[arg], existsOnly, nullptr};
+        EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+        if ((box = search.found) != nullptr) break;
         if (GetTickCount() - start > timeoutMs) return 2;
         Sleep(50);
     }
