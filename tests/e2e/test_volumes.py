@@ -5,6 +5,7 @@ file that relaunches itself from the temporary folder and removes its copy after
 import os
 import re
 import subprocess
+import time
 import unittest
 
 import e2ekit
@@ -16,6 +17,18 @@ SPAN_KEY = r"HKCU\Software\Tervaluk\Zavrex\SpanDisk"
 BIG = bytes((i * 7 + i // 251) & 0xFF for i in range(300000))
 # A file large enough to be cut across volumes, and a small one.
 PRODUCT = {"big.bin": BIG, "readme.txt": b"Read me first\r\n"}
+
+
+_stamps = []
+
+
+def own_folder_number(setup):
+    """Gives the setup file a date of its own: the kernel names its SETUP_ folder after
+    the file's time, and setup files of tests running beside these are made now."""
+    _stamps.append(setup)
+    when = time.mktime((2003, 1, 1, 0, 0, 0, 0, 0, -1)) + (os.getpid() % 5000) * 120 \
+        + 2 * len(_stamps)
+    os.utime(setup, (when, when))
 
 
 def language(folder):
@@ -50,6 +63,7 @@ class VolumeSet(unittest.TestCase):
         os.makedirs(folder)
         setup = installkit.make_setup(folder, "Setup.exe", PRODUCT, options=(
             "--volumes", "3", "--lang", language(self.root), *options))
+        own_folder_number(setup)
         self.assertTrue(os.path.exists(setup + ".003"))
         self.assertFalse(os.path.exists(setup + ".004"))
         return setup
@@ -139,6 +153,7 @@ class VolumeSet(unittest.TestCase):
         os.makedirs(disc)
         setup = installkit.make_setup(disc, "Setup.exe", PRODUCT, options=(
             "--volumes", "2", "--cd-spanned", "--lang", language(self.root)))
+        own_folder_number(setup)
         self.assertEqual(sorted(f for f in os.listdir(disc) if f.startswith("Setup.exe")),
                          ["Setup.exe", "Setup.exe.001", "Setup.exe.002", "Setup.exe.files"])
         check_relaunch(self, setup, self.report)
