@@ -6,17 +6,17 @@
 
 namespace {
 
-// For each byte: true when it is a character of its own, neither a lead byte nor
-// the second byte of a double-byte character. The text is walked from its start,
+// For each byte: 1 when it is a character of its own, neither a lead byte nor the
+// second byte of a double-byte character, else 0. The text is walked from its start,
 // because a second byte may have the value of a lead byte and only its position
-// tells them apart.
-std::vector<bool> SingleByteCharacters(std::string_view text) {
-    std::vector<bool> single(text.size(), false);
+// tells them apart. (A byte a flag, as in Markup.cpp.)
+std::vector<unsigned char> SingleByteCharacters(std::string_view text) {
+    std::vector<unsigned char> single(text.size(), 0);
     for (size_t i = 0; i < text.size();) {
         if (IsLeadByte(static_cast<unsigned char>(text[i]))) {
             i += 2;
         } else {
-            single[i] = true;
+            single[i] = 1;
             ++i;
         }
     }
@@ -24,7 +24,7 @@ std::vector<bool> SingleByteCharacters(std::string_view text) {
 }
 
 bool EndsWithBackslashCharacter(std::string_view path) {
-    return !path.empty() && path.back() == '\\' && SingleByteCharacters(path).back();
+    return !path.empty() && path.back() == '\\' && SingleByteCharacters(path).back() != 0;
 }
 
 } // namespace
@@ -47,8 +47,8 @@ std::string CollapseBackslashes(std::string_view path, bool stripTrailing) {
     std::string result(path);
     const size_t n = path.size();
     if (n > 2) {
-        const std::vector<bool> single = SingleByteCharacters(path);
-        auto backslash = [&](size_t i) { return path[i] == '\\' && single[i]; };
+        const std::vector<unsigned char> single = SingleByteCharacters(path);
+        auto backslash = [&](size_t i) { return path[i] == '\\' && single[i] != 0; };
         // A text framed by one character that is not a backslash is a list of paths
         // separated by it; a doubled backslash right after a separator starts a network
         // path and stays.

@@ -9,11 +9,12 @@ namespace {
 constexpr std::string_view kBoldOpen = "<B>";
 constexpr std::string_view kBoldClose = "</B>";
 
-// The bytes of the text being worked on, each with its boldness, so that removing
-// a tag never shifts a span found before it.
+// The bytes of the text being worked on, each with its boldness (1 or 0), so that
+// removing a tag never shifts a span found before it. A byte a flag: the bit packing
+// of std::vector<bool> would cost the kernel more code than it saves memory here.
 struct MarkedText {
     std::string bytes;
-    std::vector<bool> bold;
+    std::vector<unsigned char> bold;
 
     void Erase(size_t at, size_t count) {
         bytes.erase(at, count);
@@ -36,7 +37,7 @@ void ApplyBoldTags(MarkedText& text) {
         if (close == std::string::npos || close < open) continue;
         text.Erase(close, kBoldClose.size());
         for (size_t i = open; i < close; ++i)
-            text.bold[i] = true;
+            text.bold[i] = 1;
     }
     for (size_t close; (close = Find(kBoldClose, text.bytes)) != std::string::npos;)
         text.Erase(close, kBoldClose.size());
@@ -48,9 +49,10 @@ std::vector<CharacterRange> BoldRanges(const MarkedText& text) {
     int character = 0;
     bool inRange = false;
     for (size_t i = 0; i < text.bytes.size(); ++i) {
-        if (text.bold[i] != inRange) {
-            if (text.bold[i]) ranges.push_back({character, character});
-            inRange = text.bold[i];
+        const bool bold = text.bold[i] != 0;
+        if (bold != inRange) {
+            if (bold) ranges.push_back({character, character});
+            inRange = bold;
         }
         const bool pair =
             IsLeadByte(static_cast<unsigned char>(text.bytes[i])) && i + 1 < text.bytes.size();
@@ -67,7 +69,7 @@ MarkupText ParseMarkup(std::string_view text) {
     MarkedText work;
     work.bytes = ExpandEscapes(text);
     if (work.bytes.starts_with("<<b>")) work.bytes.erase(0, 1);
-    work.bold.assign(work.bytes.size(), false);
+    work.bold.assign(work.bytes.size(), 0);
     ApplyBoldTags(work);
     return MarkupText{work.bytes, BoldRanges(work)};
 }
