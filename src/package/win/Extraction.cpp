@@ -45,10 +45,14 @@ void ShowSaveFailure(const std::string& path, uint64_t bodySize, unsigned long e
 }
 
 // The file that receives a record's body: created when missing, extended when an
-// earlier record of the same name wrote it already.
-FileHandle OpenForAppending(const std::string& path) {
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+// earlier record of the same name wrote it already (`existed`). The open itself tells
+// which: a test before it would cost Wine a second scan of the folder for each new file.
+FileHandle OpenForAppending(const std::string& path, bool& existed) {
+    const HANDLE handle =
+        CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    existed = handle != INVALID_HANDLE_VALUE && GetLastError() == ERROR_ALREADY_EXISTS;
+    FileHandle file(handle);
     if (file && SeekFile(file.Get(), FILE_END, 0) < 0) file.Reset();
     return file;
 }
@@ -69,17 +73,22 @@ bool ExtractRecord(RecordStream& stream, const std::string& targetDir, ProgressC
     const std::string name = ReplaceChar(header.name, '/', '\\');
     const std::string path = targetDir + "\\" + name;
     const bool safe = IsSafeRecordName(name);
-    if (!safe || !PathExists(path)) Report(progress, 1, 0);
 
     unsigned long error = ERROR_INVALID_NAME;
     FileHandle file;
+    bool existed = false;
     if (safe) {
         // A name with folder parts ("Docs\Readme.txt") gets its folders.
         const size_t folderLength = FolderPartLength(name);
         if (folderLength > 0) CreateFolderTree(targetDir + "\\" + name.substr(0, folderLength));
-        file = OpenForAppending(path);
-        if (!file) error = GetLastError();
+        file = OpenForAppending(path, existed);
+        if (!file) {
+            error = GetLastError();
+            existed = PathExists(path);
+        }
     }
+    // One step for each new file (a record continuing a file makes none).
+    if (!existed) Report(progress, 1, 0);
     bool written = file.Valid();
     uint64_t bodySize = 0;
     std::string_view piece;
