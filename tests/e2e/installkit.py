@@ -12,7 +12,8 @@ from e2ekit import winehost
 
 STUBPACK = os.environ.get("STUB_STUBPACK", os.path.join(
     e2ekit.REPO_ROOT, "build", "native", "tools", "stubpack", "stubpack"))
-DEADLINE = 60
+# An upper limit only: the first programs of a fresh prefix on a busy machine are slow.
+DEADLINE = 120
 # The dates given to the product files: a DOS date-time must show up on the extracted ones.
 FILE_TIME = time.mktime((2021, 6, 15, 10, 20, 30, 0, 0, -1))
 
