@@ -315,6 +315,11 @@ def serve(owner):
                 subprocess.run([WINE, "wineboot"], env=env, stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                timeout=300)
+                # So does the desktop's process with the first window: brought up here
+                # by a program that asks for the desktop window.
+                subprocess.run([WINE, "rundll32.exe", "user32.dll,GetDesktopWindow"], env=env,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, timeout=300)
                 state["wineserver"] = server.pid
                 state["restarts"] = state.get("restarts", 0) + 1
                 _write_state(state)
