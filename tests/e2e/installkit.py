@@ -46,6 +46,16 @@ def make_setup(folder, name, files, engine="engineprobe.exe*", options=(), stub=
     return output
 
 
+def probe_folder(name):
+    """A fresh scratch folder for a test and the path of the engine probe's report in
+    it, which the probe of every setup file started from here writes to."""
+    winehost.ensure()
+    folder = e2ekit.scratch(name)
+    report = os.path.join(folder, "report.txt")
+    os.environ["STUB_PROBE_REPORT"] = winehost.winpath(report)
+    return folder, report
+
+
 def host_path(windows_path):
     """The host path of a Windows path on C: (the prefix) or Z: (the root)."""
     drive, rest = windows_path[0].upper(), windows_path[3:].replace("\\", "/")

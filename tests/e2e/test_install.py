@@ -23,10 +23,7 @@ PRODUCT = {"readme.txt": b"Read me first\r\n", "Docs\\guide.txt": b"x" * 5000}
 class HandOver(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        winehost.ensure()
-        cls.folder = e2ekit.scratch("install")
-        cls.report = os.path.join(cls.folder, "report.txt")
-        os.environ["STUB_PROBE_REPORT"] = winehost.winpath(cls.report)
+        cls.folder, cls.report = installkit.probe_folder("install")
 
     def setUp(self):
         if os.path.exists(self.report):
@@ -104,11 +101,8 @@ class HandOver(unittest.TestCase):
 
 class CloseDuringRun(unittest.TestCase):
     def test_first_close_only_aborts_the_second_removes_the_folder(self):
-        winehost.ensure()
-        folder = e2ekit.scratch("close")
-        report = os.path.join(folder, "report.txt")
+        folder, report = installkit.probe_folder("close")
         flag = os.path.join(folder, "go.flag")
-        os.environ["STUB_PROBE_REPORT"] = winehost.winpath(report)
         setup = installkit.make_setup(folder, "close.exe", PRODUCT,
                                       f"engineprobe.exe*/WaitFor={winehost.winpath(flag)}")
         run = installkit.Run(f'"{winehost.winpath(setup)}" /hide')
@@ -168,9 +162,7 @@ class WindowsShown(unittest.TestCase):
         return [tuple(line.split("|", 3)[1:]) for line in lines if line.startswith("SHOWN|")]
 
     def test_plain_run_shows_its_window_hidden_runs_show_none(self):
-        winehost.ensure()
-        folder = e2ekit.scratch("shown")
-        os.environ["STUB_PROBE_REPORT"] = winehost.winpath(os.path.join(folder, "report.txt"))
+        folder, _ = installkit.probe_folder("shown")
         # (setup file, stubpack options, command tail, whether its window shows)
         cases = [
             ("plain.exe", [], "", True),
@@ -202,11 +194,8 @@ class AgentFile(unittest.TestCase):
         return [line for line in info.splitlines() if line.startswith(self.CONFIGURATION)]
 
     def test_setup_that_creates_an_agent_writes_it_beside_the_engine(self):
-        winehost.ensure()
-        folder = e2ekit.scratch("agent")
-        report = os.path.join(folder, "report.txt")
+        folder, report = installkit.probe_folder("agent")
         flag = os.path.join(folder, "go.flag")
-        os.environ["STUB_PROBE_REPORT"] = winehost.winpath(report)
         setup = installkit.make_setup(
             folder, "agent.exe", PRODUCT,
             f"engineprobe.exe*/DeleteAtom /WaitFor={winehost.winpath(flag)}",
@@ -239,10 +228,7 @@ class AgentFile(unittest.TestCase):
 
 class SpaceQuestion(unittest.TestCase):
     def test_no_to_the_space_question_ends_without_extracting(self):
-        winehost.ensure()
-        folder = e2ekit.scratch("space")
-        report = os.path.join(folder, "report.txt")
-        os.environ["STUB_PROBE_REPORT"] = winehost.winpath(report)
+        folder, report = installkit.probe_folder("space")
         setup = installkit.make_setup(folder, "ask.exe", PRODUCT,
                                       options=["--always-inform-space"])
         run = installkit.Run(f'"{winehost.winpath(setup)}"')
@@ -265,10 +251,7 @@ class DamagedSetup(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        winehost.ensure()
-        cls.folder = e2ekit.scratch("damaged")
-        cls.report = os.path.join(cls.folder, "report.txt")
-        os.environ["STUB_PROBE_REPORT"] = winehost.winpath(cls.report)
+        cls.folder, cls.report = installkit.probe_folder("damaged")
 
     def damaged(self, name, damage):
         setup = installkit.make_setup(
@@ -311,11 +294,8 @@ class DamagedSetup(unittest.TestCase):
 
 class SecondStart(unittest.TestCase):
     def test_same_file_twice_does_nothing_but_another_path_runs_beside_it(self):
-        winehost.ensure()
-        folder = e2ekit.scratch("second")
-        report = os.path.join(folder, "report.txt")
+        folder, report = installkit.probe_folder("second")
         flag = os.path.join(folder, "go.flag")
-        os.environ["STUB_PROBE_REPORT"] = winehost.winpath(report)
         setup = installkit.make_setup(folder, "first.exe", PRODUCT,
                                       f"engineprobe.exe*/WaitFor={winehost.winpath(flag)}")
         os.makedirs(os.path.join(folder, "copy"))

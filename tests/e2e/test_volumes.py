@@ -44,10 +44,7 @@ def language(folder):
 class VolumeSet(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        winehost.ensure()
-        cls.root = e2ekit.scratch("volumes")
-        cls.report = os.path.join(cls.root, "report.txt")
-        os.environ["STUB_PROBE_REPORT"] = winehost.winpath(cls.report)
+        cls.root, cls.report = installkit.probe_folder("volumes")
 
     def setUp(self):
         if os.path.exists(self.report):
