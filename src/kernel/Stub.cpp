@@ -1,5 +1,13 @@
 // Entry of the installer kernel.
+//
+// The kernel starts itself instead of through MinGW's start-up code: it reads its command
+// line with GetCommandLineA and needs no argv, no TLS callbacks, no runtime relocations
+// (the link refuses implicit imports of data, which would need them) and no exception
+// filter of the C runtime, so that code stays out of the file. What it does need of a
+// start-up is done here, in the same order on both architectures.
 #include <windows.h>
+
+#include <cstdlib>
 
 #include "kernel/KernelState.h"
 #include "kernel/StubMain.h"
@@ -8,13 +16,40 @@
 #include "ui/win/SystemLanguage.h"
 #include "ui/win/UiLibraries.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+extern "C" {
+// msvcrt: how the runtime reports its own fatal errors (abort) - a message box for GUI
+// programs.
+void __cdecl __set_app_type(int appType);
+// libgcc/MinGW: runs the constructors of the globals and registers their destructors with
+// atexit, which exit() runs.
+void __main();
+}
+
+namespace {
+constexpr int GuiApp = 2;
+} // namespace
+
+// The globals' destructors and those of function-local statics are registered here, in
+// the table that msvcrt's exit() runs.
+extern "C" int __cdecl atexit(void(__cdecl* function)()) {
+    return _onexit(reinterpret_cast<_onexit_t>(function)) ? 0 : -1;
+}
+
+// Windows calls the entry with a stack aligned to 4 bytes only on i686; the code below it
+// is compiled for 16.
+extern "C" [[noreturn, gnu::force_align_arg_pointer]] void WinMainCRTStartup() {
+    __set_app_type(GuiApp);
+    // The x87 unit in its default state (64-bit precision, exceptions masked).
+    __asm__ __volatile__("fninit");
+    __main();
+
     UseSystemCodePage();
     PreloadUiLibraries();
     // The language section of the package follows the user's locale.
     UseSystemLanguage();
     SetDebugSource(2);
     StubMain();
-    // The C runtime's exit passes all 32 bits on to ExitProcess.
-    return static_cast<int>(StubExitCode());
+    // The C runtime's exit runs the destructors of the globals and passes all 32 bits on
+    // to ExitProcess.
+    std::exit(static_cast<int>(StubExitCode()));
 }
