@@ -63,6 +63,16 @@ function(stub_lean_code target)
             "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti;-fno-threadsafe-statics;-fno-ipa-sra>"
             "$<$<COMPILE_LANGUAGE:CXX>:-include;${PROJECT_SOURCE_DIR}/src/support/StringInstance.h>"
             -fno-asynchronous-unwind-tables)
+        # On i686 the size build pushes the arguments of a call instead of storing them
+        # into an area the function reserved up front: shorter code. GCC allows that only
+        # without its stack probes, which it puts into functions using 4000 bytes of stack
+        # or more. A function using less cannot step over the stack's guard page, so none
+        # may use more: the build fails on one that does, or that takes stack by a size
+        # known only at run time.
+        if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+            target_compile_options(${target} PRIVATE
+                "$<$<CONFIG:MinSizeRel>:-mno-accumulate-outgoing-args;-mno-stack-arg-probe;-Werror=stack-usage=4000>")
+        endif()
     endif()
 endfunction()
 
