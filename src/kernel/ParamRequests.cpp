@@ -52,7 +52,7 @@ bool HandleParamOK(bool xCopyWasRunning) {
     const int64_t test = SwitchInt("/TEST=", -1);
     if (test >= 0 && copyExists) {
         WriteLog("PostProcessMessage(wm_AgentMsg) to: " + copyPath + " - " +
-                 "AU_PerformUpdateCycle (" + std::to_string(test) + ")");
+                 "AU_PerformUpdateCycle (" + DecimalText(test) + ")");
         Post(copyPath, wm_AgentMsg, kRunUpdateCycle, static_cast<LPARAM>(test));
         // A copy started just for this test ends after it.
         if (!xCopyWasRunning && test > 0) Post(copyPath, wm_ShutDown, 2, 0);

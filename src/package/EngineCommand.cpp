@@ -1,10 +1,11 @@
 #include "package/EngineCommand.h"
 
+#include "support/Numbers.h"
 #include "support/PathText.h"
 #include "support/TextSearch.h"
 
 std::string HandOverId(uint32_t threadId) {
-    return "_" + std::to_string(threadId);
+    return "_" + DecimalText(threadId);
 }
 
 std::string RemoveSwitch(std::string_view text, std::string_view name) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "support/Lists.h"
+#include "support/Numbers.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void Line(std::string& out, std::string_view name, const std::string& value) {
 void DescribeLanguageBlock(std::string& out, const std::string& block) {
     const int sections = ListCount(block);
     Line(out, "language block",
-         std::to_string(block.size()) + " bytes, " + std::to_string(sections) + " sections");
+         DecimalText(block.size()) + " bytes, " + DecimalText(sections) + " sections");
     for (int s = 0; s < sections; ++s) {
         const std::string section = ListItem(block, s);
         Line(out, "  section", Quoted(ListItem(section, 0)));
@@ -69,20 +70,20 @@ std::string DescribeFileInfo(const TGFileInfo& info) {
     std::string out;
     Line(out, "magic",
          Hex32(t.magic) + (info.HasPackageMagic() ? " (a package)" : " (no package)"));
-    Line(out, "format byte", std::to_string(t.formatByte));
-    Line(out, "header blocks", std::to_string(t.headerBlockCount));
-    Line(out, "package start", std::to_string(t.packageStart));
-    Line(out, "file count", std::to_string(t.fileCount));
+    Line(out, "format byte", DecimalText(t.formatByte));
+    Line(out, "header blocks", DecimalText(t.headerBlockCount));
+    Line(out, "package start", DecimalText(t.packageStart));
+    Line(out, "file count", DecimalText(t.fileCount));
     Line(out, "stored checksum",
          Hex32(t.checksum) + (t.checksum == kNoChecksum ? " (not computed)" : ""));
     std::string sizes;
     for (int i = 0; i < kRequiredSizeCount; ++i)
-        sizes += (i ? " " : "") + std::to_string(t.requiredSizes[i]);
+        sizes += (i ? " " : "") + DecimalText(t.requiredSizes[i]);
     Line(out, "required sizes (exact, 512 ... 65536)", sizes);
     Line(out, "reserved bytes 20-27, 64",
          EscapedText(
              std::string_view(reinterpret_cast<const char*>(t.reserved20), sizeof t.reserved20)) +
-             ", " + std::to_string(t.reserved64));
+             ", " + DecimalText(t.reserved64));
     Line(out, "flags", Hex32(t.flags));
     Line(out, "AlwaysInformSpace", YesNo(info.AlwaysInformSpace()));
     Line(out, "IsMultiVolume", YesNo(info.IsMultiVolume()));
@@ -93,7 +94,7 @@ std::string DescribeFileInfo(const TGFileInfo& info) {
     Line(out, "AskBeforeDownload", YesNo(info.AskBeforeDownload()));
     Line(out, "CreatesAgent", YesNo(info.CreatesAgent()));
     Line(out, "IsAutoUpdateProg", YesNo(info.IsAutoUpdateProg()));
-    Line(out, "trailer size", std::to_string(t.trailerSize));
+    Line(out, "trailer size", DecimalText(t.trailerSize));
     Line(out, "UpdateUrl", Quoted(info.UpdateUrl()));
     Line(out, "InfoFileName", Quoted(info.InfoFileName()));
     Line(out, "SettingsFileName", Quoted(info.SettingsFileName()));
@@ -101,7 +102,7 @@ std::string DescribeFileInfo(const TGFileInfo& info) {
     Line(out, "PackageToken", TokenText(&TGFileInfo::PackageToken, info));
     Line(out, "RunHidden", YesNo(info.RunHidden()));
     Line(out, "web block",
-         info.WebBlock().empty() ? "none" : std::to_string(info.WebBlock().size()) + " bytes");
+         info.WebBlock().empty() ? "none" : DecimalText(info.WebBlock().size()) + " bytes");
     if (!info.WebBlock().empty()) {
         Line(out, "WebUrl", Quoted(info.WebUrl()));
         Line(out, "WebFileName", Quoted(info.WebFileName()));

@@ -24,7 +24,7 @@ std::string ComposeRecordHeader(std::string_view name, uint32_t stamp) {
     std::string header = "|";
     header += name;
     header += '|';
-    header += std::to_string(static_cast<int32_t>(stamp));
+    header += DecimalText(static_cast<int32_t>(stamp));
     header += '|';
     return header;
 }

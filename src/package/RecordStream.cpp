@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "support/Numbers.h"
+
 struct RecordStream::Inflater {
     z_stream z{};
     bool initialised = false;
@@ -26,8 +28,8 @@ void RecordStream::SetPieceHook(void (*hook)(void*), void* context) {
 }
 
 bool RecordStream::Damage(const std::string& cause) {
-    fault_ = "record " + std::to_string(recordsRead_) + " at offset " +
-             std::to_string(current_.offset) + ": " + cause;
+    fault_ = "record " + DecimalText(recordsRead_) + " at offset " + DecimalText(current_.offset) +
+             ": " + cause;
     damaged_ = true;
     inRecord_ = false;
     return false;
@@ -63,7 +65,7 @@ RecordStep RecordStream::Next() {
         std::memcpy(&length, lengthBytes, sizeof length);
         const int64_t size = length < 0 ? -static_cast<int64_t>(length) : length;
         if (size > recordsEnd_ - offset_ - 4) {
-            Damage("its length " + std::to_string(size) + " runs past the end of the records");
+            Damage("its length " + DecimalText(size) + " runs past the end of the records");
             return RecordStep::Damaged;
         }
         current_.compressed = length > 0;

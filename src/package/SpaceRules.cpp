@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "support/Numbers.h"
 #include "support/TextEdit.h"
 #include "support/TextSearch.h"
 
@@ -17,7 +18,7 @@ std::string FormatMegabytes(double bytes) {
     for (int i = 0; i < decimals; ++i)
         scale *= 10;
     const uint64_t scaled = static_cast<uint64_t>(megabytes * static_cast<double>(scale) + 0.5);
-    return std::to_string(scaled / scale) + "." +
+    return DecimalText(scaled / scale) + "." +
            ZeroPad(static_cast<int64_t>(scaled % scale), decimals);
 }
 

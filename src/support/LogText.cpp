@@ -1,6 +1,7 @@
 #include "support/LogText.h"
 
 #include "support/FilePaths.h"
+#include "support/Numbers.h"
 #include "support/PathText.h"
 #include "support/TextEdit.h"
 #include "support/TextSearch.h"
@@ -9,7 +10,7 @@ std::string LogLineText(std::string_view timeText, uint32_t threadId, std::strin
                         std::string_view message) {
     std::string line(timeText);
     line += ' ';
-    line += PadLeft(std::to_string(threadId), 5, ' ');
+    line += PadLeft(DecimalText(threadId), 5, ' ');
     line += indent;
     line += message;
     line += "\r\n";

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <iterator>
 
 #include "support/TextEdit.h"
 #include "support/TextSearch.h"
@@ -19,6 +20,17 @@ uint64_t Mix(uint64_t x) {
 }
 
 } // namespace
+
+std::string DecimalText(uint64_t magnitude, bool negative) {
+    char text[21];
+    char* start = std::end(text);
+    do {
+        *--start = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative) *--start = '-';
+    return std::string(start, std::end(text));
+}
 
 int64_t Min64(int64_t a, int64_t b) {
     return a < b ? a : b;

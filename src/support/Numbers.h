@@ -1,10 +1,27 @@
 // Numbers and truth values.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+// Decimal text of `magnitude`, after a minus sign when `negative`.
+std::string DecimalText(uint64_t magnitude, bool negative);
+// Decimal text of an integer as std::to_string writes it: no blanks, no leading zeros,
+// a minus sign when negative. One formatter for every integer type, in place of the
+// library's own copy for each.
+template <std::integral T>
+requires(!std::same_as<T, bool>) std::string DecimalText(T value) {
+    if constexpr (std::is_signed_v<T>) {
+        const uint64_t bits = static_cast<uint64_t>(static_cast<int64_t>(value));
+        return DecimalText(value < 0 ? 0 - bits : bits, value < 0);
+    } else {
+        return DecimalText(static_cast<uint64_t>(value), false);
+    }
+}
 
 int64_t Min64(int64_t a, int64_t b);
 int64_t Max64(int64_t a, int64_t b);

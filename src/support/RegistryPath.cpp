@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "support/Numbers.h"
 #include "support/TextSearch.h"
 
 namespace {
@@ -54,7 +55,7 @@ std::string RegistryDataText(uint32_t type, std::string_view data) {
         uint32_t value = 0;
         for (size_t index = 4; index-- > 0;)
             value = value << 8 | static_cast<unsigned char>(data[index]);
-        return std::to_string(value);
+        return DecimalText(value);
     }
     if (type == kRegistryMultiSz && data.size() > 2) {
         while (!data.empty() && data.back() == '\0')

@@ -1,5 +1,6 @@
 #include "support/TextEdit.h"
 
+#include "support/Numbers.h"
 #include "support/TextSearch.h"
 
 namespace {
@@ -87,15 +88,9 @@ std::string PadLeft(std::string_view text, int width, char fill) {
 }
 
 std::string ZeroPad(int64_t number, int width) {
-    // The magnitude as unsigned, so that the lowest value has one too.
-    uint64_t magnitude =
-        number < 0 ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number);
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char>('0' + magnitude % 10));
-        magnitude /= 10;
-    } while (magnitude != 0);
-    // A minus sign goes before the zeros, not between them and the digits.
-    if (number < 0) return "-" + PadLeft(digits, width - 1, '0');
-    return PadLeft(digits, width, '0');
+    // A minus sign goes before the zeros, not between them and the digits. The
+    // magnitude as unsigned, so that the lowest value has one too.
+    if (number < 0)
+        return "-" + PadLeft(DecimalText(0 - static_cast<uint64_t>(number)), width - 1, '0');
+    return PadLeft(DecimalText(number), width, '0');
 }

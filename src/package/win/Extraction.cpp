@@ -11,6 +11,7 @@
 #include "package/VolumeNames.h"
 #include "support/FilePaths.h"
 #include "support/Memory.h"
+#include "support/Numbers.h"
 #include "support/TextEdit.h"
 #include "support/win/DebugOutput.h"
 #include "support/win/Disks.h"
@@ -36,10 +37,10 @@ void PumpBetweenPieces(void*) {
 
 void ShowSaveFailure(const std::string& path, uint64_t bodySize, unsigned long error) {
     if (++g_saveFailureCount != 1) return;
-    const std::string details =
-        ErrorCodeText(error) + "<P>" + "  Data Size: <T>" + std::to_string(bodySize) + " Bytes<P>" +
-        "  File Size:  <T>" + std::to_string(FileSizeOf(path)) + " Bytes<P>" + "  Bytes Free: <T>" +
-        std::to_string(static_cast<long long>(DiskFree(path))) + " Bytes";
+    const std::string details = ErrorCodeText(error) + "<P>" + "  Data Size: <T>" +
+                                DecimalText(bodySize) + " Bytes<P>" + "  File Size:  <T>" +
+                                DecimalText(FileSizeOf(path)) + " Bytes<P>" + "  Bytes Free: <T>" +
+                                DecimalText(static_cast<long long>(DiskFree(path))) + " Bytes";
     ErrorBox(BoxOwner(kOwnerNone), path + "<P><P>Unable to save Extracted File!<P><P>" + details,
              std::string(), std::string(), 0);
 }
@@ -182,7 +183,7 @@ bool WaitForVolume(const std::string& volumePath, int volume, const VolumePrompt
                   << EndLine;
     bool proceed;
     do {
-        const std::string text = ReplaceAllText(prompt.text, "<DISK_NUM>", std::to_string(volume));
+        const std::string text = ReplaceAllText(prompt.text, "<DISK_NUM>", DecimalText(volume));
         proceed = ConfirmOkCancel(BoxOwner(kOwnerNone), text, prompt.caption, prompt.buttons,
                                   prompt.charset);
         WaitPumping(500, 50);

@@ -58,7 +58,7 @@ std::string SetupTempDir() {
         // Named after the program's own file time, so a second run of the same setup
         // file reuses (and first empties) the folder of the first one.
         const uint32_t stamp = FileDosDate(ExePath());
-        const std::string path = TempDir(true) + "SETUP_" + std::to_string(stamp & 0xFFFF);
+        const std::string path = TempDir(true) + "SETUP_" + DecimalText(stamp & 0xFFFF);
         if (FolderExists(path)) RemoveTree(path, true);
         CreateFolderTree(path);
         g_setupTempDir = path;

@@ -78,11 +78,11 @@ DebugStatement& DebugStatement::operator<<(bool value) {
 }
 
 DebugStatement& DebugStatement::operator<<(long long value) {
-    return *this << std::string_view(std::to_string(value));
+    return *this << std::string_view(DecimalText(value));
 }
 
 DebugStatement& DebugStatement::operator<<(unsigned long long value) {
-    return *this << std::string_view(std::to_string(value));
+    return *this << std::string_view(DecimalText(value));
 }
 
 DebugStatement& DebugStatement::operator<<(EndLineTag) {

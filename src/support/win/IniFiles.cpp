@@ -14,7 +14,7 @@ bool WriteIniString(const std::string& fileName, const std::string& section, con
 
 bool WriteIniInt(const std::string& fileName, const std::string& section, const std::string& key,
                  int64_t value) {
-    return WriteIniString(fileName, section, key, std::to_string(value));
+    return WriteIniString(fileName, section, key, DecimalText(value));
 }
 
 std::string ReadIniString(const std::string& fileName, const std::string& section,
@@ -28,6 +28,6 @@ std::string ReadIniString(const std::string& fileName, const std::string& sectio
 
 int64_t ReadIniInt(const std::string& fileName, const std::string& section, const std::string& key,
                    int64_t defaultValue) {
-    const std::string text = ReadIniString(fileName, section, key, std::to_string(defaultValue));
+    const std::string text = ReadIniString(fileName, section, key, DecimalText(defaultValue));
     return ParseInt64(text).value_or(defaultValue);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -65,6 +67,34 @@ TEST(Numbers, HexToInt) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(HexToInt(c.text), c.expected) << c.text;
+}
+
+// The same text as std::to_string, for the edges of every integer width and sign.
+template <typename T>
+void ExpectDecimalTextLikeToString() {
+    using Limits = std::numeric_limits<T>;
+    const T values[] = {Limits::min(), static_cast<T>(Limits::min() + 1), T{0}, T{1}, T{9}, T{10},
+                        T{99}, T{100}, static_cast<T>(Limits::max() - 1), Limits::max()};
+    for (const T value : values)
+        EXPECT_EQ(DecimalText(value), std::to_string(value)) << +value;
+    if constexpr (std::is_signed_v<T>) {
+        for (const T value : {T{-1}, T{-9}, T{-10}, T{-100}})
+            EXPECT_EQ(DecimalText(value), std::to_string(value)) << +value;
+    }
+}
+
+TEST(Numbers, DecimalTextWritesLikeToString) {
+    ExpectDecimalTextLikeToString<signed char>();
+    ExpectDecimalTextLikeToString<unsigned char>();
+    ExpectDecimalTextLikeToString<int16_t>();
+    ExpectDecimalTextLikeToString<uint16_t>();
+    ExpectDecimalTextLikeToString<int32_t>();
+    ExpectDecimalTextLikeToString<uint32_t>();
+    ExpectDecimalTextLikeToString<long>();
+    ExpectDecimalTextLikeToString<unsigned long>();
+    ExpectDecimalTextLikeToString<int64_t>();
+    ExpectDecimalTextLikeToString<uint64_t>();
+    EXPECT_EQ(DecimalText(uint64_t{12345}, true), "-12345");
 }
 
 TEST(Numbers, ParseInt64) {
