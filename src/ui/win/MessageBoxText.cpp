@@ -62,12 +62,13 @@ PixelSize Measure(HWND control, HFONT font, const std::string& plain) {
     int lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
     // This face's metrics leave its lowest pixels out.
     if (SameTextTrimmed(MessageBoxFont().faceName, "MS PGothic")) ++lineHeight;
-    std::vector<int> widths;
-    for (const std::string& line : MeasuredLines(plain)) {
+    const std::vector<std::string> lines = MeasuredLines(plain);
+    std::vector<int> widths(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
         SIZE extent{};
-        const int length = static_cast<int>(std::min<size_t>(line.size(), INT_MAX));
-        GetTextExtentPoint32A(dc, line.data(), length, &extent);
-        widths.push_back(extent.cx);
+        const int length = static_cast<int>(std::min<size_t>(lines[i].size(), INT_MAX));
+        GetTextExtentPoint32A(dc, lines[i].data(), length, &extent);
+        widths[i] = extent.cx;
     }
     SelectObject(dc, previousFont);
     ReleaseDC(control, dc);
