@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,14 +21,15 @@ std::optional<std::string> OemText(const std::string& text) {
     const int wideLength =
         MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
     if (wideLength <= 0) return std::nullopt;
-    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
-    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), wideLength);
+    // A plain buffer: std::wstring would bring a second string class into the kernel.
+    const std::unique_ptr<wchar_t[]> wide(new wchar_t[static_cast<size_t>(wideLength)]);
+    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), length, wide.get(), wideLength);
     BOOL lossy = FALSE;
-    const int oemLength = WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide.data(),
+    const int oemLength = WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide.get(),
                                               wideLength, nullptr, 0, nullptr, &lossy);
     if (oemLength <= 0 || lossy) return std::nullopt;
     std::string oem(static_cast<size_t>(oemLength), '\0');
-    WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, oem.data(),
+    WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide.get(), wideLength, oem.data(),
                         oemLength, nullptr, &lossy);
     return lossy ? std::nullopt : std::optional<std::string>(oem);
 }
