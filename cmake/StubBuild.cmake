@@ -56,13 +56,18 @@ endfunction()
 # the library's functions (-fno-ipa-sra), which the linker could not fold together.
 # The size build (MinSizeRel) also picks the shortest instruction forms (-Oz); code
 # whose speed matters says so where it is built (zlib's decoding loop).
+#
+# Their variables share sections (-fno-data-sections): given a section each, a variable
+# that starts as zeros lands in the file's initialised data with its zeros written out;
+# together they go to .bss, which takes no room in the file. The few constants that
+# nothing uses then stay in, fewer bytes than those zeros.
 function(stub_lean_code target)
     if(WIN32)
         target_compile_options(${target} PRIVATE
             $<$<CONFIG:MinSizeRel>:-Oz>
             "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti;-fno-threadsafe-statics;-fno-ipa-sra>"
             "$<$<COMPILE_LANGUAGE:CXX>:-include;${PROJECT_SOURCE_DIR}/src/support/StringInstance.h>"
-            -fno-asynchronous-unwind-tables)
+            -fno-asynchronous-unwind-tables -fno-data-sections)
         # On i686 the size build pushes the arguments of a call instead of storing them
         # into an area the function reserved up front: shorter code. GCC allows that only
         # without its stack probes, which it puts into functions using 4000 bytes of stack
