@@ -2,8 +2,27 @@
 // failure and the library's internal errors end the process at once. Defining these
 // here keeps the C++ library's exception machinery, its message demangler and its
 // thread support out of the executable.
+//
+// Its allocations come from the process heap. The C runtime's malloc would serve them
+// from a heap of its own (Wine's msvcrt creates one when it loads), whose fresh pages
+// the process holds on top of those the system's libraries already use in the
+// process heap: about 0.1 MiB more at the peak of a run under Wine.
+#include <windows.h>
+
 #include <cstdlib>
 #include <new>
+
+namespace {
+
+void* Allocate(std::size_t size) noexcept {
+    return HeapAlloc(GetProcessHeap(), 0, size ? size : 1);
+}
+
+void Release(void* block) noexcept {
+    if (block) HeapFree(GetProcessHeap(), 0, block);
+}
+
+} // namespace
 
 namespace __gnu_cxx {
 void __verbose_terminate_handler() { std::abort(); }
@@ -20,22 +39,22 @@ void __throw_invalid_argument(const char*) { std::abort(); }
 } // namespace std
 
 void* operator new(std::size_t size) {
-    void* block = std::malloc(size ? size : 1);
+    void* block = Allocate(size);
     if (!block) std::abort();
     return block;
 }
 void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block) noexcept { Release(block); }
+void operator delete[](void* block) noexcept { Release(block); }
+void operator delete(void* block, std::size_t) noexcept { Release(block); }
+void operator delete[](void* block, std::size_t) noexcept { Release(block); }
 // The library's nothrow forms catch bad_alloc, which brings the unwinder along.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return std::malloc(size ? size : 1);
+    return Allocate(size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return std::malloc(size ? size : 1);
+    return Allocate(size);
 }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { Release(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { Release(block); }
 
