@@ -6,9 +6,12 @@
 namespace {
 
 // The sum is defined over 4096-byte blocks (a constant is added per block), but the
-// file is read in larger pieces: fewer reads, the same result.
+// file is read in larger pieces: fewer reads, the same result. 64 KiB, the piece size
+// of the record reader that follows: every byte of the buffer is written, so a larger
+// one would raise the kernel's peak memory, for fewer of reads that are cheap already
+// (at most 800 for the largest file that is summed).
 constexpr size_t kBlock = 4096;
-constexpr size_t kReadSize = 64 * kBlock;
+constexpr size_t kReadSize = 16 * kBlock;
 
 uint32_t WordAt(const unsigned char* bytes) {
     uint32_t word;

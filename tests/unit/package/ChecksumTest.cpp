@@ -68,9 +68,10 @@ class CountingSource final : public ByteSource {
 } // namespace
 
 TEST(Checksum, MatchesTheDefinitionAcrossBlockBoundaries) {
-    const size_t sizes[] = {0,     1,      3,      4,      8,      77,           511,  512,
-                            513,   1023,   4095,   4096,   4097,   8191,         8192, 8193,
-                            12290, 262144, 262145, 266240, 300001, 524288 + 4096};
+    const size_t sizes[] = {
+        0,     1,     3,     4,      8,      77,     511,    512,          513,
+        1023,  4095,  4096,  4097,   8191,   8192,   8193,   12290,        65535,
+        65536, 65537, 69632, 262144, 262145, 266240, 300001, 524288 + 4096};
     const uint32_t trailerSizes[] = {74, 0, 50, 100, 5000, 0xFFFFFFFFu};
     for (size_t size : sizes) {
         for (uint32_t trailerSize : trailerSizes) {
