@@ -13,7 +13,8 @@ the same files, both run under wine64, side by side in one run.
            removes when it ends. Whole run time of each (the kernel with its progress
            window, and with /hide), and the kernel's own "UnCompressTime" trace line.
   big:     one file of --big-gib GiB extracted the same ways: the peak memory (VmHWM) of
-           the Wine process that runs the installer.
+           the Wine process that runs the installer; beside them bench_memory_floor, which
+           only preloads the kernel's libraries and makes its main window (shown, hidden).
   sizes:   the i686 and x86_64 kernels against NSIS's zlib stubs.
 
 Every installer runs once to warm up, then three more times, the contenders taking
@@ -34,7 +35,10 @@ import benchkit  # noqa: E402
 
 NSIS_STUBS = "/usr/share/nsis/Stubs"
 ENGINE = "bench_quick_engine.exe"
+# Does at start what the kernel must, and nothing more: the floor of the kernel's peak.
+FLOOR = "bench_memory_floor.exe"
 ROUNDS = 3
+BIG_ROUNDS = 3
 DEADLINE = 600
 
 
@@ -257,18 +261,21 @@ def big_runs(native, win64, viewer):
     size = os.path.getsize(os.path.join(files, "huge.log"))
     print(f"\none file of {size / 2**30:.2f} GiB: setup files {os.path.getsize(setup) / 2**20:.0f} MiB "
           f"(stubpack --level 1, 16 MiB records) and {os.path.getsize(nsis) / 2**20:.0f} MiB (makensis)")
-    contenders = {"stub": [setup], "stub /hide": [setup, "/hide"], "NSIS": [nsis]}
+    floor = os.path.join(win64, "bench", "install", FLOOR)
+    contenders = {"stub": [setup], "stub /hide": [setup, "/hide"], "NSIS": [nsis],
+                  "floor: preloads, main window shown": [floor, "/show"],
+                  "floor: preloads, main window hidden": [floor]}
     results = {name: [] for name in contenders}
-    for _ in range(2):
+    for _ in range(BIG_ROUNDS):
         for name, command in contenders.items():
             results[name].append(run_installer(command[0], command[1:]))
-    print("  peak memory (VmHWM) of the installer's process   MiB     / NSIS   run s")
+    print(f"  peak memory (VmHWM) of the process, {BIG_ROUNDS} runs    MiB (lowest)   / NSIS   run s")
     nsis_peak = max(m for _, m in results["NSIS"])
     for name, runs in results.items():
         peak = max(m for _, m in runs)
-        print(f"  {name:48} {peak:6.1f}   {peak / nsis_peak:5.2f}   "
-              f"{min(t for t, _ in runs):6.1f}")
-    print(f"  the kernel's UnCompressTime: {', '.join(f'{t / 1000:.1f} s' for t in viewer.times()[-4:])}")
+        print(f"  {name:44} {peak:6.2f} ({min(m for _, m in runs):6.2f})   "
+              f"{peak / nsis_peak:5.3f}   {min(t for t, _ in runs):6.1f}")
+    print(f"  the kernel's UnCompressTime: {', '.join(f'{t / 1000:.1f} s' for t in viewer.times()[-2 * BIG_ROUNDS:])}")
     print("  goal: the kernel's peak no more than NSIS's")
     for path in (files, folder):
         shutil.rmtree(path)
