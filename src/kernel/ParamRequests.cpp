@@ -6,6 +6,7 @@
 #include "support/FilePaths.h"
 #include "support/Lists.h"
 #include "support/Numbers.h"
+#include "support/TextEdit.h"
 #include "support/win/CommandLine.h"
 #include "support/win/DebugLog.h"
 #include "support/win/ProcessWindows.h"
@@ -32,7 +33,7 @@ void Post(const std::string& copyPath, UINT message, WPARAM wParam, LPARAM lPara
 bool HandleParamOK(bool xCopyWasRunning) {
     WriteLog("HandleParamOK() --- Start");
     bool posted = false;
-    const std::string copyPath = ExeDir(true) + "X_" + FileNamePart(ExePath());
+    const std::string copyPath = Concat(ExeDir(true), "X_", FileNamePart(ExePath()));
     const bool copyExists = FileExists(copyPath);
 
     const int64_t stop = SwitchInt("/STOP=", -1);
@@ -43,16 +44,16 @@ bool HandleParamOK(bool xCopyWasRunning) {
     }
     std::string local = SwitchValue("/WM_MSG=");
     if (!local.empty() && copyExists) {
-        local = ":" + local + ":";
-        WriteLog("PostProcessMessage(wm_LocalMsg) to: " + copyPath + " - " + local);
+        local = Concat(":", local, ":");
+        WriteLog(Concat("PostProcessMessage(wm_LocalMsg) to: ", copyPath, " - ", local));
         Post(copyPath, wm_LocalMsg, static_cast<WPARAM>(NumberOr0(ListItem(local, 0))),
              NumberOr0(ListItem(local, 1)));
         posted = true;
     }
     const int64_t test = SwitchInt("/TEST=", -1);
     if (test >= 0 && copyExists) {
-        WriteLog("PostProcessMessage(wm_AgentMsg) to: " + copyPath + " - " +
-                 "AU_PerformUpdateCycle (" + DecimalText(test) + ")");
+        WriteLog(Concat("PostProcessMessage(wm_AgentMsg) to: ", copyPath,
+                        " - AU_PerformUpdateCycle (", DecimalText(test), ")"));
         Post(copyPath, wm_AgentMsg, kRunUpdateCycle, static_cast<LPARAM>(test));
         // A copy started just for this test ends after it.
         if (!xCopyWasRunning && test > 0) Post(copyPath, wm_ShutDown, 2, 0);

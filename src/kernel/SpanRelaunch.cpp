@@ -6,6 +6,7 @@
 
 #include "package/win/TempFolder.h"
 #include "support/FilePaths.h"
+#include "support/TextEdit.h"
 #include "support/TextSearch.h"
 #include "support/win/CommandLine.h"
 #include "support/win/DebugOutput.h"
@@ -14,11 +15,11 @@
 void RelaunchFromTemp() {
     const std::string exe = ExePath();
     // The copy keeps the file's time, so its own temporary folder is this same one.
-    const std::string copy = SetupTempDir() + "\\Y_" + FileNamePart(exe);
+    const std::string copy = Concat(SetupTempDir(), "\\Y_", FileNamePart(exe));
     CopyFileA(exe.c_str(), copy.c_str(), FALSE);
-    const std::string arguments = CommandTail() + " /SpanCdLvl=2 /SpanDiskFName1=\"" + exe +
-                                  ".001\" /OriginExe=\"" + exe + "\"";
-    const std::string command = "\"" + copy + "\" " + Trim(arguments);
+    const std::string arguments = Concat(CommandTail(), " /SpanCdLvl=2 /SpanDiskFName1=\"", exe,
+                                         ".001\" /OriginExe=\"", exe, "\"");
+    const std::string command = Concat("\"", copy, "\" ", Trim(arguments));
     DebugOutput() << GetCurrentProcessId() << " RelaunchFromTemp >>" << command << "<<" << EndLine;
     WinExec(command.c_str(), SW_HIDE);
 }

@@ -2,6 +2,7 @@
 
 #include "support/Numbers.h"
 #include "support/PathText.h"
+#include "support/TextEdit.h"
 #include "support/TextSearch.h"
 
 std::string HandOverId(uint32_t threadId) {
@@ -24,14 +25,14 @@ std::string EngineCommandLine(const EngineLaunch& launch) {
     const size_t star = launch.engineName.find('*');
     if (star != std::string::npos) {
         exe = Trim(std::string_view(launch.engineName).substr(0, star));
-        args = Trim(launch.arguments + " " +
-                    Trim(std::string_view(launch.engineName).substr(star + 1)));
+        args = Trim(Concat(launch.arguments, " ",
+                           Trim(std::string_view(launch.engineName).substr(star + 1))));
     }
-    std::string command = "\"" + SetTrailingBackslash(launch.targetDir, true) + exe + "\"";
+    std::string command = Concat("\"", SetTrailingBackslash(launch.targetDir, true), exe, "\"");
     if (!args.empty()) command += " " + args;
     command += " /TH_ID=" + HandOverId(launch.threadId);
     if (command.find("/OriginExe=") == std::string::npos)
-        command += " /OriginExe=\"" + launch.originExe + "\"";
+        Append(command, " /OriginExe=\"", launch.originExe, "\"");
     if (launch.isAgent) command += " /AutoUpdateProg";
     command = RemoveSwitch(command, "/SpanCdLvl=");
     return RemoveSwitch(command, "/SpanDiskFName1=");

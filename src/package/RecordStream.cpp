@@ -6,6 +6,7 @@
 #include <new>
 
 #include "support/Numbers.h"
+#include "support/TextEdit.h"
 
 struct RecordStream::Inflater {
     z_stream z{};
@@ -28,8 +29,8 @@ void RecordStream::SetPieceHook(void (*hook)(void*), void* context) {
 }
 
 bool RecordStream::Damage(const std::string& cause) {
-    fault_ = "record " + DecimalText(recordsRead_) + " at offset " + DecimalText(current_.offset) +
-             ": " + cause;
+    fault_ = Concat("record ", DecimalText(recordsRead_), " at offset ",
+                    DecimalText(current_.offset), ": ", cause);
     damaged_ = true;
     inRecord_ = false;
     return false;
@@ -65,7 +66,7 @@ RecordStep RecordStream::Next() {
         std::memcpy(&length, lengthBytes, sizeof length);
         const int64_t size = length < 0 ? -static_cast<int64_t>(length) : length;
         if (size > recordsEnd_ - offset_ - 4) {
-            Damage("its length " + DecimalText(size) + " runs past the end of the records");
+            Damage(Concat("its length ", DecimalText(size), " runs past the end of the records"));
             return RecordStep::Damaged;
         }
         current_.compressed = length > 0;

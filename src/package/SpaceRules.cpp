@@ -18,8 +18,8 @@ std::string FormatMegabytes(double bytes) {
     for (int i = 0; i < decimals; ++i)
         scale *= 10;
     const uint64_t scaled = static_cast<uint64_t>(megabytes * static_cast<double>(scale) + 0.5);
-    return DecimalText(scaled / scale) + "." +
-           ZeroPad(static_cast<int64_t>(scaled % scale), decimals);
+    return Concat(DecimalText(scaled / scale), ".",
+                  ZeroPad(static_cast<int64_t>(scaled % scale), decimals));
 }
 
 char RoomiestDrive(char current, std::span<const DriveSpace> drives) {

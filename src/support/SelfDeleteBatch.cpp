@@ -5,7 +5,7 @@
 namespace {
 
 std::string BatchQuoted(std::string_view path) {
-    return '"' + ReplaceAll(path, "%", "%%") + '"';
+    return Concat("\"", ReplaceAll(path, "%", "%%"), "\"");
 }
 
 } // namespace
@@ -14,9 +14,9 @@ std::string SelfDeleteBatchText(std::string_view programPath, std::string_view p
                                 std::string_view batchPath, bool removeFolder) {
     const std::string program = BatchQuoted(programPath);
     std::string text = ":START\r\n";
-    text += "DEL " + program + "\r\n";
-    text += "IF exist " + program + " GOTO START\r\n";
-    if (removeFolder) text += "RD " + BatchQuoted(programFolder) + "\r\n";
-    text += "DEL " + BatchQuoted(batchPath) + "\r\n";
+    Append(text, "DEL ", program, "\r\n");
+    Append(text, "IF exist ", program, " GOTO START\r\n");
+    if (removeFolder) Append(text, "RD ", BatchQuoted(programFolder), "\r\n");
+    Append(text, "DEL ", BatchQuoted(batchPath), "\r\n");
     return text;
 }

@@ -4,6 +4,21 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+
+// Texts made of parts: Concat("record ", number, ": ", cause) is a new text,
+// Append(text, "DEL ", program, "\r\n") adds to one. A part is a text, a string view,
+// a C string or a character; each is added in place, where a chain of + makes and frees
+// a text at every step, which costs the kernel much more code.
+template <typename... Parts> void Append(std::string& text, const Parts&... parts) {
+    ((text += parts), ...);
+}
+template <typename First, typename... Parts>
+std::string Concat(First&& first, const Parts&... parts) {
+    std::string text(std::forward<First>(first));
+    Append(text, parts...);
+    return text;
+}
 
 // Every occurrence of `pattern`, taken left to right without overlap, replaced once;
 // inserted text is never matched again. An empty pattern never occurs.

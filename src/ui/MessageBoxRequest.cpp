@@ -1,6 +1,7 @@
 #include "ui/MessageBoxRequest.h"
 
 #include "support/Lists.h"
+#include "support/TextEdit.h"
 #include "support/TextSearch.h"
 #include "ui/MessageBoxButtons.h"
 
@@ -13,7 +14,7 @@ BoxRequest PrepareBoxRequest(uintptr_t owner, std::string_view text, std::string
         // The heading shouts a default caption; the title bar keeps it as it is.
         std::string heading = request.caption;
         if (PosFrom(heading, kDefaultCaptionList, 1) > 0) heading = UpperCaseAscii(heading);
-        request.text = "<<b>" + heading + "</b><P><P>" + request.text + "<P>";
+        request.text = Concat("<<b>", heading, "</b><P><P>", request.text, "<P>");
     }
     if (owner == kOwnerActiveNoClose) request.style |= kBoxCloseDisabled;
     request.style |= kBoxTaskModalFlags;

@@ -37,12 +37,12 @@ void PumpBetweenPieces(void*) {
 
 void ShowSaveFailure(const std::string& path, uint64_t bodySize, unsigned long error) {
     if (++g_saveFailureCount != 1) return;
-    const std::string details = ErrorCodeText(error) + "<P>" + "  Data Size: <T>" +
-                                DecimalText(bodySize) + " Bytes<P>" + "  File Size:  <T>" +
-                                DecimalText(FileSizeOf(path)) + " Bytes<P>" + "  Bytes Free: <T>" +
-                                DecimalText(static_cast<long long>(DiskFree(path))) + " Bytes";
-    ErrorBox(BoxOwner(kOwnerNone), path + "<P><P>Unable to save Extracted File!<P><P>" + details,
-             std::string(), std::string(), 0);
+    const std::string text =
+        Concat(path, "<P><P>Unable to save Extracted File!<P><P>", ErrorCodeText(error),
+               "<P>  Data Size: <T>", DecimalText(bodySize), " Bytes<P>  File Size:  <T>",
+               DecimalText(FileSizeOf(path)), " Bytes<P>  Bytes Free: <T>",
+               DecimalText(static_cast<long long>(DiskFree(path))), " Bytes");
+    ErrorBox(BoxOwner(kOwnerNone), text, std::string(), std::string(), 0);
 }
 
 // The file that receives a record's body: created when missing, extended when an
@@ -72,7 +72,7 @@ bool ExtractRecord(RecordStream& stream, const std::string& targetDir, ProgressC
     if (!header.engineName.empty()) engineName = header.engineName;
     // Either separator may part the folders of a name; the system's is the backslash.
     const std::string name = ReplaceChar(header.name, '/', '\\');
-    const std::string path = targetDir + "\\" + name;
+    const std::string path = Concat(targetDir, "\\", name);
     const bool safe = IsSafeRecordName(name);
 
     unsigned long error = ERROR_INVALID_NAME;
@@ -81,7 +81,8 @@ bool ExtractRecord(RecordStream& stream, const std::string& targetDir, ProgressC
     if (safe) {
         // A name with folder parts ("Docs\Readme.txt") gets its folders.
         const size_t folderLength = FolderPartLength(name);
-        if (folderLength > 0) CreateFolderTree(targetDir + "\\" + name.substr(0, folderLength));
+        if (folderLength > 0)
+            CreateFolderTree(Concat(targetDir, "\\", name.substr(0, folderLength)));
         file = OpenForAppending(path, existed);
         if (!file) {
             error = GetLastError();
@@ -118,7 +119,7 @@ void WriteAgent(ByteSource& firstVolume, int64_t firstRecordOffset, const std::s
     if (firstRecordOffset <= 0 || !TryResize(head, static_cast<size_t>(firstRecordOffset)) ||
         ReadFully(firstVolume, 0, head.data(), head.size()) != head.size())
         return;
-    const std::string agentPath = targetDir + "\\" + agentName;
+    const std::string agentPath = Concat(targetDir, "\\", agentName);
     WriteFileText(agentPath, MakeAgentImage(std::move(head), ReadTrailer(firstVolume)),
                   FileDosDate(packagePath), false);
     DebugOutput() << GetCurrentProcessId() << " New AU-Agent: " << agentPath << EndLine;
@@ -148,7 +149,7 @@ bool ExtractVolume(const std::string& volumePath, int volume, const std::string&
 
     if (!CreateFolderTree(targetDir))
         ErrorBox(BoxOwner(kOwnerNone),
-                 targetDir + "<P><P>Unable to create Directory!<P><P>" + LastErrorText(),
+                 Concat(targetDir, "<P><P>Unable to create Directory!<P><P>", LastErrorText()),
                  std::string(), std::string(), 0);
 
     RecordStream stream(*source, trailer, place, walk.recordsRead);

@@ -6,6 +6,7 @@
 #include "package/win/PackageWin.h"
 #include "support/Lists.h"
 #include "support/Numbers.h"
+#include "support/TextEdit.h"
 #include "support/TextSearch.h"
 #include "support/win/Disks.h"
 #include "support/win/FileIO.h"
@@ -58,7 +59,7 @@ std::string SetupTempDir() {
         // Named after the program's own file time, so a second run of the same setup
         // file reuses (and first empties) the folder of the first one.
         const uint32_t stamp = FileDosDate(ExePath());
-        const std::string path = TempDir(true) + "SETUP_" + DecimalText(stamp & 0xFFFF);
+        const std::string path = Concat(TempDir(true), "SETUP_", DecimalText(stamp & 0xFFFF));
         if (FolderExists(path)) RemoveTree(path, true);
         CreateFolderTree(path);
         g_setupTempDir = path;
@@ -82,7 +83,7 @@ bool FindRoomiestTempDrive() {
 
 std::string AltTempDir() {
     if (g_altTempDir.empty() && !g_bestTempBase.empty()) {
-        g_altTempDir = g_bestTempBase + "_" + RandomText(10000, 100000);
+        g_altTempDir = Concat(g_bestTempBase, "_", RandomText(10000, 100000));
         if (FolderExists(g_altTempDir)) RemoveTree(g_altTempDir, true);
         CreateFolderTree(g_altTempDir);
     }

@@ -5,6 +5,7 @@
 #include <winioctl.h>
 
 #include "support/FilePaths.h"
+#include "support/TextEdit.h"
 #include "support/TextSearch.h"
 #include "support/win/DebugOutput.h"
 #include "support/win/Handles.h"
@@ -61,7 +62,7 @@ bool EjectCD(const std::string& path) {
     const std::string root = std::string(1, letter) + ":\\";
     if (GetDriveTypeA(root.c_str()) != DRIVE_CDROM) return false;
 
-    const std::string device = std::string("\\\\.\\") + letter + ":";
+    const std::string device = Concat("\\\\.\\", letter, ":");
     FileHandle drive(CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                  nullptr));
