@@ -29,8 +29,8 @@ std::string EngineCommandLine(const EngineLaunch& launch) {
                            Trim(std::string_view(launch.engineName).substr(star + 1))));
     }
     std::string command = Concat("\"", SetTrailingBackslash(launch.targetDir, true), exe, "\"");
-    if (!args.empty()) command += " " + args;
-    command += " /TH_ID=" + HandOverId(launch.threadId);
+    if (!args.empty()) Append(command, " ", args);
+    Append(command, " /TH_ID=", HandOverId(launch.threadId));
     if (command.find("/OriginExe=") == std::string::npos)
         Append(command, " /OriginExe=\"", launch.originExe, "\"");
     if (launch.isAgent) command += " /AutoUpdateProg";

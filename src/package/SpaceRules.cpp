@@ -46,7 +46,7 @@ std::string SpaceQuestion(const SpaceQuestionTexts& texts, const std::string& ta
     if (alwaysInform) message = texts.inform;
     if (required >= available) message = texts.limited;
     if (message.empty()) return {};
-    message += texts.required + texts.available + texts.proceed;
+    Append(message, texts.required, texts.available, texts.proceed);
     const std::string drive =
         targetDir.empty() ? "" : std::string(1, UpperAscii(targetDir[0])) + ":";
     message = ReplaceAll(message, "<DRIVE>", drive);

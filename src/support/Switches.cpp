@@ -1,6 +1,7 @@
 #include "support/Switches.h"
 
 #include "support/Numbers.h"
+#include "support/TextEdit.h"
 #include "support/TextSearch.h"
 
 namespace {
@@ -16,7 +17,7 @@ std::string CommandTailOf(std::string_view commandLine, std::string_view exePath
     while (!rest.empty() && IsBlank(rest.front()))
         rest.remove_prefix(1);
     if (!exePath.empty()) {
-        const std::string quoted = "\"" + std::string(exePath) + "\"";
+        const std::string quoted = Concat("\"", exePath, "\"");
         if (StartsWith(quoted, rest, true)) {
             rest.remove_prefix(quoted.size());
         } else if (StartsWith(exePath, rest, true) &&

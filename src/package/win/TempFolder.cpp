@@ -37,7 +37,7 @@ double ProbeTempFolderSpace(char drive) {
     const std::string root = std::string(1, drive) + ":\\";
     if (GetDriveTypeA(root.c_str()) != DRIVE_FIXED) return 0;
     std::string probe = TempFolderOn(drive);
-    if (FolderExists(probe)) probe += "\\TEMP" + RandomText(10000, 100000);
+    if (FolderExists(probe)) Append(probe, "\\TEMP", RandomText(10000, 100000));
     // Only a folder made here is removed again: a file of that name, or a folder
     // someone else made meanwhile, is not ours.
     if (PathExists(probe) || !CreateFolderTree(probe)) return 0;
