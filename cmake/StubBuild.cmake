@@ -78,8 +78,8 @@ function(stub_lean_code target)
             target_compile_options(${target} PRIVATE
                 "$<$<CONFIG:MinSizeRel>:-mno-accumulate-outgoing-args;-mno-stack-arg-probe;-Werror=stack-usage=4000>")
         else()
-            # On x86_64 the functions are packed end to end instead of each padded to 16
-            # bytes (see the launcher).
+            # On x86_64 the functions and constants are packed end to end instead of each
+            # padded to 16 bytes (see the launcher).
             set(launcher ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/packed_code_compile.py)
             set_target_properties(${target} PROPERTIES C_COMPILER_LAUNCHER "${launcher}"
                                                        CXX_COMPILER_LAUNCHER "${launcher}")
