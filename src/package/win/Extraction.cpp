@@ -27,12 +27,17 @@ namespace {
 // Failed file writes of this process: only the first one is shown to the user.
 int g_saveFailureCount = 0;
 
+// The record loop and the reads between pieces keep the window alive at this rate. A
+// pump for every piece and every record was two round trips to the window server per
+// file under Wine, a second or more for a package of thousands of small files.
+constexpr uint32_t kPumpIntervalMs = 10;
+
 void Report(ProgressCallback progress, int mode, int maximum) {
     if (progress) progress(mode, 0, maximum, 0, 1, std::string());
 }
 
 void PumpBetweenPieces(void*) {
-    PumpMessages(0);
+    PumpMessagesAtMostEvery(kPumpIntervalMs);
 }
 
 void ShowSaveFailure(const std::string& path, uint64_t bodySize, unsigned long error) {
@@ -155,7 +160,7 @@ bool ExtractVolume(const std::string& volumePath, int volume, const std::string&
     RecordStream stream(*source, trailer, place, walk.recordsRead);
     stream.SetPieceHook(PumpBetweenPieces, nullptr);
     for (;;) {
-        PumpMessages(0);
+        PumpMessagesAtMostEvery(kPumpIntervalMs);
         const RecordStep step = stream.Next();
         if (step == RecordStep::End) break;
         if (step == RecordStep::Damaged ||

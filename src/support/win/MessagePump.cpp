@@ -6,7 +6,9 @@
 
 namespace {
 UINT g_autoPlayCancelMessage = 0;
-}
+LONGLONG g_lastTimedPump = 0;
+bool g_timedPumpDone = false;
+} // namespace
 
 void PumpMessages(uint32_t sleepMs) {
     // PeekMessage rather than GetMessage: a quit message is dispatched to its window
@@ -17,6 +19,22 @@ void PumpMessages(uint32_t sleepMs) {
         DispatchMessageA(&message);
     }
     Sleep(sleepMs);
+}
+
+void PumpMessagesAtMostEvery(uint32_t intervalMs) {
+    // The performance counter rather than the tick count: under Wine the tick count can
+    // stand still for longer than the interval (a test saw it unchanged over a 60 ms
+    // Sleep).
+    static LARGE_INTEGER frequency;
+    if (!frequency.QuadPart) QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    const LONGLONG now = counter.QuadPart;
+    if (g_timedPumpDone && (now - g_lastTimedPump) * 1000 < frequency.QuadPart * intervalMs)
+        return;
+    g_timedPumpDone = true;
+    g_lastTimedPump = now;
+    PumpMessages(0);
 }
 
 void WaitPumping(uint32_t totalMs, uint32_t stepMs) {

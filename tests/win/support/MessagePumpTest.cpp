@@ -75,6 +75,20 @@ TEST(MessagePump, WaitPumpingOfZeroStillPumpsOnce) {
     EXPECT_EQ(window.Count(WM_USER), 1);
 }
 
+TEST(MessagePump, AtMostEveryPumpsOnlyOnceTheIntervalHasPassed) {
+    RecordingWindow window;
+    Sleep(60);
+    PostMessageA(window.handle, WM_USER, 0, 0);
+    PumpMessagesAtMostEvery(50);
+    EXPECT_EQ(window.Count(WM_USER), 1) << "the last pump here is longer ago than 50 ms";
+    PostMessageA(window.handle, WM_USER, 0, 0);
+    PumpMessagesAtMostEvery(50);
+    EXPECT_EQ(window.Count(WM_USER), 1) << "pumped a moment ago";
+    Sleep(60);
+    PumpMessagesAtMostEvery(50);
+    EXPECT_EQ(window.Count(WM_USER), 2);
+}
+
 TEST(MessagePump, AutoPlayCancelMessageIsTheRegisteredOne) {
     EXPECT_EQ(AutoPlayCancelMessage(), 0);
     SetAutoPlayCancel(true);
