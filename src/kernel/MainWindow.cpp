@@ -48,6 +48,7 @@ void CreateControls(HWND window) {
     g_statusLine = CreateChild(window, "Static", kChildVisible, mirrored ? 122 : 70, 20, 340, 18);
     g_progressBar = CreateChild(window, PROGRESS_CLASSA, kChildVisible, 70, 38, 392, 13);
     g_activityBar = CreateChild(window, PROGRESS_CLASSA, WS_CHILD, mirrored ? 70 : 416, 20, 46, 13);
+    HoldUnseenSteps(g_progressBar, g_activityBar);
     SetTimer(window, kMainTimer, 1000, nullptr);
     SetStatusFont(CreateFontA(-11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Tahoma"));
 }

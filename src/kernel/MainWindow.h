@@ -39,6 +39,9 @@ void DestroyMainWindow();
 // the bar's range (16-bit maximum), position and step; mode 1 steps both bars.
 void MainProgressCallback(int mode, int minimum, int maximum, int position, int step,
                           const std::string& text);
+// Lets the two bars keep the steps of MainProgressCallback while nobody can see them
+// (called once their controls exist).
+void HoldUnseenSteps(HWND progressBar, HWND activityBar);
 // Posts (partner message, code, value) to a registered partner window.
 void NotifyPartner(WPARAM code, LPARAM value);
 // Registers the partner and tells it this window and the agent request message.

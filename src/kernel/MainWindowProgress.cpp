@@ -15,6 +15,46 @@ int g_activityCounter = 0;
 HWND g_partnerWindow = nullptr;
 UINT g_partnerMessage = 0;
 
+// What a bar that nobody can see has not been told yet. Under Wine every change of a
+// control's position is a round trip to the window server, hidden or not: a package of
+// thousands of small files spent seconds of its extraction on steps that no one saw
+// (with /hide, and the activity bar, which is hidden unless the package asks for it).
+// Such steps wait here; anything that reaches the bar (a paint, a position query,
+// showing it) first gives it what waits, so every reader sees it exactly as if each
+// step had been given at once, and the control does its own arithmetic (the wrap past
+// the maximum).
+struct HeldSteps {
+    WNDPROC original = nullptr;
+    int steps = 0;         // PBM_STEPIT not yet given
+    bool position = false; // the activity counter not yet given as the position
+};
+HeldSteps g_barHeld;
+HeldSteps g_activityHeld;
+
+HeldSteps& HeldFor(HWND bar) {
+    return bar == ActivityBarHandle() ? g_activityHeld : g_barHeld;
+}
+
+void GiveHeldSteps(HWND bar, HeldSteps& held) {
+    for (; held.steps > 0; --held.steps) CallWindowProcA(held.original, bar, PBM_STEPIT, 0, 0);
+    if (held.position) {
+        held.position = false;
+        CallWindowProcA(held.original, bar, PBM_SETPOS, static_cast<WPARAM>(g_activityCounter), 0);
+    }
+}
+
+LRESULT CALLBACK HoldingBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
+    HeldSteps& held = HeldFor(bar);
+    // A bar on its way out is not brought up to date.
+    if (message == WM_DESTROY || message == WM_NCDESTROY) {
+        held.steps = 0;
+        held.position = false;
+    } else {
+        GiveHeldSteps(bar, held);
+    }
+    return CallWindowProcA(held.original, bar, message, wParam, lParam);
+}
+
 // The filled length of a bar, in pixels of its client area.
 int FilledLength(HWND bar) {
     PBRANGE range{};
@@ -49,6 +89,9 @@ void MainProgressCallback(int mode, int, int maximum, int position, int step, co
     const HWND bar = ProgressBarHandle();
     const HWND activity = ActivityBarHandle();
     if (mode == 0) {
+        // The set-up replaces every position: what waits does not matter any more.
+        g_barHeld.steps = 0;
+        g_activityHeld.position = false;
         // The control's classic range message takes 16-bit bounds.
         SendMessageA(bar, PBM_SETRANGE, 0, MAKELPARAM(0, static_cast<WORD>(maximum)));
         SendMessageA(bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
@@ -57,9 +100,24 @@ void MainProgressCallback(int mode, int, int maximum, int position, int step, co
         SendMessageA(activity, PBM_SETPOS, 0, 0);
         SendMessageA(activity, PBM_SETSTEP, 1, 0);
     } else if (mode == 1) {
-        StepProgressBar(bar);
+        if (IsWindowVisible(bar))
+            StepProgressBar(bar);
+        else
+            ++g_barHeld.steps;
         g_activityCounter = g_activityCounter + 1 > kActivitySteps ? 0 : g_activityCounter + 1;
-        SendMessageA(activity, PBM_SETPOS, static_cast<WPARAM>(g_activityCounter), 0);
+        if (IsWindowVisible(activity))
+            SendMessageA(activity, PBM_SETPOS, static_cast<WPARAM>(g_activityCounter), 0);
+        else
+            g_activityHeld.position = true;
+    }
+}
+
+void HoldUnseenSteps(HWND progressBar, HWND activityBar) {
+    for (const HWND bar : {progressBar, activityBar}) {
+        HeldSteps& held = bar == activityBar ? g_activityHeld : g_barHeld;
+        held = HeldSteps{};
+        held.original = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HoldingBarProc)));
     }
 }
 

@@ -196,6 +196,42 @@ TEST_F(MainWindowTest, AShownBarDrawsEveryChangeOfItsLength) {
     EXPECT_EQ(BarPixel(95), empty);
 }
 
+TEST_F(MainWindowTest, StepsOfAHiddenBarComeOutAsTheControlCountsThem) {
+    Open("");
+    ASSERT_FALSE(IsWindowVisible(ProgressBarHandle()));
+    // A plain control of the same class counts the same steps itself, the wrap past the
+    // maximum included.
+    HWND plain = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD, 0, 0, 100, 10, window_,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(plain, nullptr);
+    SendMessageA(plain, PBM_SETRANGE, 0, MAKELPARAM(0, 4));
+    SendMessageA(plain, PBM_SETSTEP, 3, 0);
+    MainProgressCallback(0, 0, 4, 0, 3, "");
+    for (int steps = 1; steps <= 5; ++steps) {
+        SendMessageA(plain, PBM_STEPIT, 0, 0);
+        MainProgressCallback(1, 0, 0, 0, 0, "");
+        if (steps % 2) continue; // two steps wait before the bar is asked
+        EXPECT_EQ(SendMessageA(ProgressBarHandle(), PBM_GETPOS, 0, 0),
+                  SendMessageA(plain, PBM_GETPOS, 0, 0))
+            << steps;
+    }
+    // A set-up replaces what waits.
+    MainProgressCallback(1, 0, 0, 0, 0, "");
+    MainProgressCallback(0, 0, 10, 7, 1, "");
+    EXPECT_EQ(SendMessageA(ProgressBarHandle(), PBM_GETPOS, 0, 0), 7);
+}
+
+TEST_F(MainWindowTest, StepsTakenWhileHiddenAreDrawnWhenTheWindowIsShown) {
+    Open("");
+    MainProgressCallback(0, 0, 4, 0, 1, "");
+    for (int step = 0; step < 3; ++step)
+        MainProgressCallback(1, 0, 0, 0, 0, "");
+    ShowWindow(window_, SW_SHOWNOACTIVATE);
+    UpdateWindow(window_);
+    DispatchPending();
+    EXPECT_NE(BarPixel(60), BarPixel(95)) << "three quarters drawn, the last quarter empty";
+}
+
 // Messages posted to `partner` so far.
 std::vector<MSG> Received(HWND partner) {
     std::vector<MSG> messages;
