@@ -30,12 +30,35 @@ struct HeldSteps {
 };
 HeldSteps g_barHeld;
 HeldSteps g_activityHeld;
+// The progress bar's step as the last set-up gave it (the control's own default before).
+int g_barStep = 10;
 
 HeldSteps& HeldFor(HWND bar) {
     return bar == ActivityBarHandle() ? g_activityHeld : g_barHeld;
 }
 
+LRESULT AskBar(HWND bar, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return CallWindowProcA(g_barHeld.original, bar, message, wParam, lParam);
+}
+
+// Where `steps` more steps put the progress bar, and its range; false when they would
+// pass an end of the range, where the control wraps by its own rules.
+bool PositionAfterSteps(HWND bar, int steps, int& position, PBRANGE& range) {
+    AskBar(bar, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+    const long long next = AskBar(bar, PBM_GETPOS) + static_cast<long long>(steps) * g_barStep;
+    if (next < range.iLow || next > range.iHigh) return false;
+    position = static_cast<int>(next);
+    return true;
+}
+
 void GiveHeldSteps(HWND bar, HeldSteps& held) {
+    // Within the range all the steps are one move; across an end, one at a time.
+    int position = 0;
+    PBRANGE range{};
+    if (&held == &g_barHeld && held.steps > 1 && PositionAfterSteps(bar, held.steps, position, range)) {
+        held.steps = 0;
+        AskBar(bar, PBM_SETPOS, static_cast<WPARAM>(position));
+    }
     for (; held.steps > 0; --held.steps) CallWindowProcA(held.original, bar, PBM_STEPIT, 0, 0);
     if (held.position) {
         held.position = false;
@@ -83,6 +106,34 @@ void StepProgressBar(HWND bar) {
         RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
+// The filled length of a bar at `position`, in pixels of its client area.
+int LengthAt(HWND bar, const PBRANGE& range, int position) {
+    const long long span = static_cast<long long>(range.iHigh) - range.iLow;
+    if (span <= 0) return 0;
+    RECT client{};
+    GetClientRect(bar, &client);
+    return static_cast<int>((static_cast<long long>(position) - range.iLow) * client.right / span);
+}
+
+// A step of the shown progress bar: it waits while the bar's filled length stays as it
+// is (a paint in between brings the bar up to date first) and is drawn at once when
+// the length changes.
+void StepShownBar(HWND bar) {
+    int next = 0;
+    PBRANGE range{};
+    if (!PositionAfterSteps(bar, g_barHeld.steps + 1, next, range)) {
+        StepProgressBar(bar);
+        return;
+    }
+    if (LengthAt(bar, range, next) == LengthAt(bar, range, static_cast<int>(AskBar(bar, PBM_GETPOS)))) {
+        ++g_barHeld.steps;
+        return;
+    }
+    g_barHeld.steps = 0;
+    AskBar(bar, PBM_SETPOS, static_cast<WPARAM>(next));
+    RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
 } // namespace
 
 void MainProgressCallback(int mode, int, int maximum, int position, int step, const std::string&) {
@@ -96,12 +147,13 @@ void MainProgressCallback(int mode, int, int maximum, int position, int step, co
         SendMessageA(bar, PBM_SETRANGE, 0, MAKELPARAM(0, static_cast<WORD>(maximum)));
         SendMessageA(bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
         SendMessageA(bar, PBM_SETSTEP, static_cast<WPARAM>(step), 0);
+        g_barStep = step;
         SendMessageA(activity, PBM_SETRANGE, 0, MAKELPARAM(0, kActivitySteps));
         SendMessageA(activity, PBM_SETPOS, 0, 0);
         SendMessageA(activity, PBM_SETSTEP, 1, 0);
     } else if (mode == 1) {
         if (IsWindowVisible(bar))
-            StepProgressBar(bar);
+            StepShownBar(bar);
         else
             ++g_barHeld.steps;
         g_activityCounter = g_activityCounter + 1 > kActivitySteps ? 0 : g_activityCounter + 1;
@@ -113,6 +165,7 @@ void MainProgressCallback(int mode, int, int maximum, int position, int step, co
 }
 
 void HoldUnseenSteps(HWND progressBar, HWND activityBar) {
+    g_barStep = 10;
     for (const HWND bar : {progressBar, activityBar}) {
         HeldSteps& held = bar == activityBar ? g_activityHeld : g_barHeld;
         held = HeldSteps{};

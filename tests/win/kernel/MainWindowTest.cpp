@@ -196,29 +196,42 @@ TEST_F(MainWindowTest, AShownBarDrawsEveryChangeOfItsLength) {
     EXPECT_EQ(BarPixel(95), empty);
 }
 
-TEST_F(MainWindowTest, StepsOfAHiddenBarComeOutAsTheControlCountsThem) {
-    Open("");
-    ASSERT_FALSE(IsWindowVisible(ProgressBarHandle()));
-    // A plain control of the same class counts the same steps itself, the wrap past the
-    // maximum included.
-    HWND plain = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD, 0, 0, 100, 10, window_,
-                                 nullptr, GetModuleHandleA(nullptr), nullptr);
-    ASSERT_NE(plain, nullptr);
-    SendMessageA(plain, PBM_SETRANGE, 0, MAKELPARAM(0, 4));
-    SendMessageA(plain, PBM_SETSTEP, 3, 0);
-    MainProgressCallback(0, 0, 4, 0, 3, "");
-    for (int steps = 1; steps <= 5; ++steps) {
-        SendMessageA(plain, PBM_STEPIT, 0, 0);
+// Steps that wait (hidden, or shown while the filled length stays) come out as the
+// control counts them itself, the wrap past the maximum included.
+TEST_F(MainWindowTest, WaitingStepsComeOutAsTheControlCountsThem) {
+    struct Case {
+        bool shown;
+        int maximum;
+        int step;
+        int steps;
+        int askEvery;
+    };
+    const Case cases[] = {{false, 4, 3, 5, 2}, {true, 4, 3, 5, 2}, {true, 60000, 1, 50, 7},
+                          {false, 60000, 7, 50, 9}, {true, 9, 4, 12, 5}};
+    for (const Case& c : cases) {
+        Open("");
+        if (c.shown) ShowWindow(window_, SW_SHOWNOACTIVATE);
+        ASSERT_EQ(IsWindowVisible(ProgressBarHandle()) != FALSE, c.shown);
+        HWND plain = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD, 0, 0, 100, 10, window_,
+                                     nullptr, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(plain, nullptr);
+        SendMessageA(plain, PBM_SETRANGE, 0, MAKELPARAM(0, c.maximum));
+        SendMessageA(plain, PBM_SETSTEP, static_cast<WPARAM>(c.step), 0);
+        MainProgressCallback(0, 0, c.maximum, 0, c.step, "");
+        for (int steps = 1; steps <= c.steps; ++steps) {
+            SendMessageA(plain, PBM_STEPIT, 0, 0);
+            MainProgressCallback(1, 0, 0, 0, 0, "");
+            if (steps % c.askEvery) continue; // steps wait before the bar is asked
+            EXPECT_EQ(SendMessageA(ProgressBarHandle(), PBM_GETPOS, 0, 0),
+                      SendMessageA(plain, PBM_GETPOS, 0, 0))
+                << c.shown << " " << c.maximum << " " << steps;
+        }
+        // A set-up replaces what waits.
         MainProgressCallback(1, 0, 0, 0, 0, "");
-        if (steps % 2) continue; // two steps wait before the bar is asked
-        EXPECT_EQ(SendMessageA(ProgressBarHandle(), PBM_GETPOS, 0, 0),
-                  SendMessageA(plain, PBM_GETPOS, 0, 0))
-            << steps;
+        MainProgressCallback(0, 0, 10, 7, 1, "");
+        EXPECT_EQ(SendMessageA(ProgressBarHandle(), PBM_GETPOS, 0, 0), 7);
+        DestroyWindow(window_);
     }
-    // A set-up replaces what waits.
-    MainProgressCallback(1, 0, 0, 0, 0, "");
-    MainProgressCallback(0, 0, 10, 7, 1, "");
-    EXPECT_EQ(SendMessageA(ProgressBarHandle(), PBM_GETPOS, 0, 0), 7);
 }
 
 TEST_F(MainWindowTest, StepsTakenWhileHiddenAreDrawnWhenTheWindowIsShown) {
