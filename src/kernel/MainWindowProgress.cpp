@@ -78,16 +78,20 @@ LRESULT CALLBACK HoldingBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lP
     return CallWindowProcA(held.original, bar, message, wParam, lParam);
 }
 
-// The filled length of a bar, in pixels of its client area.
+// The filled length of a bar at `position`, in pixels of its client area.
+int LengthAt(HWND bar, const PBRANGE& range, int position) {
+    const long long span = static_cast<long long>(range.iHigh) - range.iLow;
+    if (span <= 0) return 0;
+    RECT client{};
+    GetClientRect(bar, &client);
+    return static_cast<int>((static_cast<long long>(position) - range.iLow) * client.right / span);
+}
+
+// The filled length of a bar as it stands.
 int FilledLength(HWND bar) {
     PBRANGE range{};
     SendMessageA(bar, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
-    const long long span = static_cast<long long>(range.iHigh) - range.iLow;
-    if (span <= 0) return 0;
-    const long long position = SendMessageA(bar, PBM_GETPOS, 0, 0) - range.iLow;
-    RECT client{};
-    GetClientRect(bar, &client);
-    return static_cast<int>(position * client.right / span);
+    return LengthAt(bar, range, static_cast<int>(SendMessageA(bar, PBM_GETPOS, 0, 0)));
 }
 
 // PBM_STEPIT, with the bar drawn only when its filled length changes. Under Wine each
@@ -104,15 +108,6 @@ void StepProgressBar(HWND bar) {
     SendMessageA(bar, WM_SETREDRAW, TRUE, 0);
     if (FilledLength(bar) != before)
         RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-}
-
-// The filled length of a bar at `position`, in pixels of its client area.
-int LengthAt(HWND bar, const PBRANGE& range, int position) {
-    const long long span = static_cast<long long>(range.iHigh) - range.iLow;
-    if (span <= 0) return 0;
-    RECT client{};
-    GetClientRect(bar, &client);
-    return static_cast<int>((static_cast<long long>(position) - range.iLow) * client.right / span);
 }
 
 // A step of the shown progress bar: it waits while the bar's filled length stays as it
@@ -167,7 +162,7 @@ void MainProgressCallback(int mode, int, int maximum, int position, int step, co
 void HoldUnseenSteps(HWND progressBar, HWND activityBar) {
     g_barStep = 10;
     for (const HWND bar : {progressBar, activityBar}) {
-        HeldSteps& held = bar == activityBar ? g_activityHeld : g_barHeld;
+        HeldSteps& held = HeldFor(bar);
         held = HeldSteps{};
         held.original = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HoldingBarProc)));
