@@ -65,7 +65,7 @@ function(stub_lean_code target)
     if(WIN32)
         target_compile_options(${target} PRIVATE
             $<$<CONFIG:MinSizeRel>:-Oz>
-            "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti;-fno-threadsafe-statics;-fno-ipa-sra>"
+            "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti;-fno-threadsafe-statics;-fno-ipa-sra;-fno-sized-deallocation>"
             "$<$<COMPILE_LANGUAGE:CXX>:-include;${PROJECT_SOURCE_DIR}/src/support/StringInstance.h>"
             -fno-asynchronous-unwind-tables -fno-data-sections)
         # On i686 the size build pushes the arguments of a call instead of storing them
@@ -80,6 +80,7 @@ function(stub_lean_code target)
         else()
             # On x86_64 the functions and constants are packed end to end instead of each
             # padded to 16 bytes (see the launcher).
+            target_compile_options(${target} PRIVATE -mcmodel=small)
             set(launcher ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/packed_code_compile.py)
             set_target_properties(${target} PROPERTIES C_COMPILER_LAUNCHER "${launcher}"
                                                        CXX_COMPILER_LAUNCHER "${launcher}")

@@ -29,6 +29,10 @@ void __verbose_terminate_handler() { std::abort(); }
 } // namespace __gnu_cxx
 
 namespace std {
+// The tag of the nothrow forms below; the library's own copy sits in a file that brings
+// its new-handler variable along.
+const nothrow_t nothrow{};
+
 void __throw_bad_alloc() { std::abort(); }
 void __throw_bad_array_new_length() { std::abort(); }
 void __throw_length_error(const char*) { std::abort(); }

@@ -8,6 +8,14 @@
 // stub_lean_code); inline members are still inlined where they are used.
 #pragma once
 
+// The library's own failure messages only reach its __throw_ functions, which these
+// programs define to abort without reading them (kernel/LeanRuntime.cpp): one short
+// text stands in for all of them, instead of half a kilobyte of texts never shown.
+#include <bits/c++config.h>
+#undef __N
+extern const char kUnreadLibraryMessage[];
+#define __N(msgid) (+kUnreadLibraryMessage)
+
 #include <string>
 
 extern template class std::basic_string<char>;
