@@ -140,13 +140,16 @@ def product_folder(files, name, engine):
     return folder
 
 
-def nsis_installer(files, output):
-    """A silent NSIS installer (amd64-unicode, zlib, not solid) that extracts `files`
-    into $PLUGINSDIR, a fresh folder in %TEMP% that it removes when it ends."""
+def nsis_installer(files, output, window=False):
+    """An NSIS installer (amd64-unicode, zlib, not solid) that extracts `files` into
+    $PLUGINSDIR, a fresh folder in %TEMP% that it removes when it ends. Silent, or with
+    its progress window: the installing page only, which closes itself at the end."""
     script = output + ".nsi"
+    mode = ("Page instfiles\nAutoCloseWindow true\nShowInstDetails nevershow\n" if window
+            else "SilentInstall silent\n")
     with open(script, "w") as f:
         f.write(f'Target amd64-unicode\nSetCompressor zlib\nOutFile "{output}"\n'
-                'RequestExecutionLevel user\nSilentInstall silent\n'
+                f'RequestExecutionLevel user\n{mode}'
                 f'Section\nInitPluginsDir\nSetOutPath $PLUGINSDIR\nFile /r "{files}/*"\n'
                 'SetOutPath $TEMP\nSectionEnd\n')
     subprocess.run(["makensis", "-V1", script], check=True, stdout=subprocess.DEVNULL)
@@ -254,15 +257,18 @@ def big_runs(native, win64, viewer):
     folder = product_folder(files, "big-product", engine)
     setup = os.path.join(WORK, "big-stub.exe")
     nsis = os.path.join(WORK, "big-nsis.exe")
+    nsis_window = os.path.join(WORK, "big-nsis-window.exe")
     # Level 1: memory does not depend on the level, and it packs ten times faster.
     stubpack(native, "--stub", stub, "--files", folder, "--engine", ENGINE, "--level", "1",
              "-o", setup)
     nsis_installer(files, nsis)
+    nsis_installer(files, nsis_window, window=True)
     size = os.path.getsize(os.path.join(files, "huge.log"))
     print(f"\none file of {size / 2**30:.2f} GiB: setup files {os.path.getsize(setup) / 2**20:.0f} MiB "
           f"(stubpack --level 1, 16 MiB records) and {os.path.getsize(nsis) / 2**20:.0f} MiB (makensis)")
     floor = os.path.join(win64, "bench", "install", FLOOR)
     contenders = {"stub": [setup], "stub /hide": [setup, "/hide"], "NSIS": [nsis],
+                  "NSIS with its progress window": [nsis_window],
                   "floor: preloads, main window shown": [floor, "/show"],
                   "floor: preloads, main window hidden": [floor]}
     results = {name: [] for name in contenders}
@@ -276,10 +282,13 @@ def big_runs(native, win64, viewer):
         print(f"  {name:44} {peak:6.2f} ({min(m for _, m in runs):6.2f})   "
               f"{peak / nsis_peak:5.3f}   {min(t for t, _ in runs):6.1f}")
     print(f"  the kernel's UnCompressTime: {', '.join(f'{t / 1000:.1f} s' for t in viewer.times()[-2 * BIG_ROUNDS:])}")
+    peak = {name: max(m for _, m in runs) for name, runs in results.items()}
+    print(f"  each with its window: the kernel / NSIS {peak['stub'] / peak['NSIS with its progress window']:.3f}; "
+          f"neither: the kernel /hide / NSIS silent {peak['stub /hide'] / nsis_peak:.3f}")
     print("  goal: the kernel's peak no more than NSIS's")
     for path in (files, folder):
         shutil.rmtree(path)
-    for path in (setup, nsis):
+    for path in (setup, nsis, nsis_window):
         os.remove(path)
 
 

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "kernel/MainWindow.h"
+#include "support/win/IntervalGate.h"
 
 namespace {
 
@@ -23,15 +24,26 @@ UINT g_partnerMessage = 0;
 // showing it) first gives it what waits, so every reader sees it exactly as if each
 // step had been given at once, and the control does its own arithmetic (the wrap past
 // the maximum).
+//
+// A shown bar draws itself as it moves, which is costly under Wine too (see
+// StepProgressBar): drawn as each change came, a bar showing thousands of small files
+// cost their extraction a tenth of its time. So a shown bar moves at most every
+// kBarDrawIntervalMs; a change within that time waits for the bar's timer.
 struct HeldSteps {
     WNDPROC original = nullptr;
     int steps = 0;         // PBM_STEPIT not yet given
     bool position = false; // the activity counter not yet given as the position
+    IntervalGate moved;    // when the bar, shown, was last moved
+    bool timerSet = false;
 };
 HeldSteps g_barHeld;
 HeldSteps g_activityHeld;
-// The progress bar's step as the last set-up gave it (the control's own default before).
-int g_barStep = 10;
+// The progress bar's step as the last set-up gave it (the control's own default, 10,
+// from when the bar is made).
+int g_barStep = 0;
+
+constexpr uint32_t kBarDrawIntervalMs = 50;
+constexpr UINT_PTR kHeldStepsTimer = 0x5354;
 
 HeldSteps& HeldFor(HWND bar) {
     return bar == ActivityBarHandle() ? g_activityHeld : g_barHeld;
@@ -52,14 +64,18 @@ bool PositionAfterSteps(HWND bar, int steps, int& position, PBRANGE& range) {
 }
 
 void GiveHeldSteps(HWND bar, HeldSteps& held) {
+    // Taken out before they are given: a shown control draws itself as it moves, and
+    // that paint comes back through here.
+    int steps = held.steps;
+    held.steps = 0;
     // Within the range all the steps are one move; across an end, one at a time.
     int position = 0;
     PBRANGE range{};
-    if (&held == &g_barHeld && held.steps > 1 && PositionAfterSteps(bar, held.steps, position, range)) {
-        held.steps = 0;
+    if (&held == &g_barHeld && steps > 1 && PositionAfterSteps(bar, steps, position, range)) {
+        steps = 0;
         AskBar(bar, PBM_SETPOS, static_cast<WPARAM>(position));
     }
-    for (; held.steps > 0; --held.steps) CallWindowProcA(held.original, bar, PBM_STEPIT, 0, 0);
+    for (; steps > 0; --steps) CallWindowProcA(held.original, bar, PBM_STEPIT, 0, 0);
     if (held.position) {
         held.position = false;
         CallWindowProcA(held.original, bar, PBM_SETPOS, static_cast<WPARAM>(g_activityCounter), 0);
@@ -74,6 +90,12 @@ LRESULT CALLBACK HoldingBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lP
         held.position = false;
     } else {
         GiveHeldSteps(bar, held);
+    }
+    if (message == WM_TIMER && wParam == kHeldStepsTimer) {
+        // Its work is done above; the control has no use for it.
+        KillTimer(bar, kHeldStepsTimer);
+        held.timerSet = false;
+        return 0;
     }
     return CallWindowProcA(held.original, bar, message, wParam, lParam);
 }
@@ -110,9 +132,18 @@ void StepProgressBar(HWND bar) {
         RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
-// A step of the shown progress bar: it waits while the bar's filled length stays as it
-// is (a paint in between brings the bar up to date first) and is drawn at once when
-// the length changes.
+// Whether a shown bar may be moved now; if not, its timer gives it what waits then.
+bool MayMoveShownBar(HWND bar, HeldSteps& held) {
+    if (held.moved.Pass(kBarDrawIntervalMs)) return true;
+    if (!held.timerSet) held.timerSet = SetTimer(bar, kHeldStepsTimer, kBarDrawIntervalMs, nullptr) != 0;
+    return false;
+}
+
+// A step of the shown progress bar. It waits while the bar's filled length stays as it
+// is; when the length changes, the bar gets its new position and the control draws
+// itself, but at most every kBarDrawIntervalMs: a change within that time waits for the
+// bar's timer. Anything that reaches the bar in between (a paint, a position query)
+// first gives it what waits.
 void StepShownBar(HWND bar) {
     int next = 0;
     PBRANGE range{};
@@ -124,9 +155,12 @@ void StepShownBar(HWND bar) {
         ++g_barHeld.steps;
         return;
     }
+    if (!MayMoveShownBar(bar, g_barHeld)) {
+        ++g_barHeld.steps;
+        return;
+    }
     g_barHeld.steps = 0;
     AskBar(bar, PBM_SETPOS, static_cast<WPARAM>(next));
-    RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 } // namespace
@@ -152,10 +186,9 @@ void MainProgressCallback(int mode, int, int maximum, int position, int step, co
         else
             ++g_barHeld.steps;
         g_activityCounter = g_activityCounter + 1 > kActivitySteps ? 0 : g_activityCounter + 1;
-        if (IsWindowVisible(activity))
-            SendMessageA(activity, PBM_SETPOS, static_cast<WPARAM>(g_activityCounter), 0);
-        else
-            g_activityHeld.position = true;
+        g_activityHeld.position = true;
+        if (IsWindowVisible(activity) && MayMoveShownBar(activity, g_activityHeld))
+            GiveHeldSteps(activity, g_activityHeld);
     }
 }
 

@@ -7,6 +7,7 @@
 // start-up is done here, in the same order on both architectures.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdlib>
 
 #include "kernel/KernelState.h"
@@ -20,13 +21,21 @@ extern "C" {
 // msvcrt: how the runtime reports its own fatal errors (abort) - a message box for GUI
 // programs.
 void __cdecl __set_app_type(int appType);
-// libgcc/MinGW: runs the constructors of the globals and registers their destructors with
-// atexit, which exit() runs.
-void __main();
+// The linker's list of the globals' constructors: -1, the constructors, 0.
+extern void (*__CTOR_LIST__[])();
 }
 
 namespace {
 constexpr int GuiApp = 2;
+
+// Runs the constructors of the globals, the last in the list first, as MinGW's __main
+// does; each registers the destructors of its globals with atexit. (__main would also
+// register the list of destructor functions, .dtors, which nothing here has.)
+void RunGlobalConstructors() {
+    std::size_t count = 0;
+    while (__CTOR_LIST__[count + 1]) ++count;
+    for (; count > 0; --count) __CTOR_LIST__[count]();
+}
 } // namespace
 
 // The globals' destructors and those of function-local statics are registered here, in
@@ -41,7 +50,7 @@ extern "C" [[noreturn, gnu::force_align_arg_pointer]] void WinMainCRTStartup() {
     __set_app_type(GuiApp);
     // The x87 unit in its default state (64-bit precision, exceptions masked).
     __asm__ __volatile__("fninit");
-    __main();
+    RunGlobalConstructors();
 
     UseSystemCodePage();
     PreloadUiLibraries();

@@ -3,11 +3,10 @@
 #include <windows.h>
 
 #include "support/WaitPlan.h"
+#include "support/win/IntervalGate.h"
 
 namespace {
 UINT g_autoPlayCancelMessage = 0;
-LONGLONG g_lastTimedPump = 0;
-bool g_timedPumpDone = false;
 } // namespace
 
 void PumpMessages(uint32_t sleepMs) {
@@ -22,19 +21,8 @@ void PumpMessages(uint32_t sleepMs) {
 }
 
 void PumpMessagesAtMostEvery(uint32_t intervalMs) {
-    // The performance counter rather than the tick count: under Wine the tick count can
-    // stand still for longer than the interval (a test saw it unchanged over a 60 ms
-    // Sleep).
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart) QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    const LONGLONG now = counter.QuadPart;
-    if (g_timedPumpDone && (now - g_lastTimedPump) * 1000 < frequency.QuadPart * intervalMs)
-        return;
-    g_timedPumpDone = true;
-    g_lastTimedPump = now;
-    PumpMessages(0);
+    static IntervalGate pumped;
+    if (pumped.Pass(intervalMs)) PumpMessages(0);
 }
 
 void WaitPumping(uint32_t totalMs, uint32_t stepMs) {

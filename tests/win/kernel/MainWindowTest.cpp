@@ -138,16 +138,27 @@ TEST_F(MainWindowTest, SetUpTakesTheMaximumAsSixteenBits) {
     EXPECT_EQ(SendMessageA(ProgressBarHandle(), PBM_GETPOS, 0, 0), 101);
 }
 
+// Hidden, and shown with the activity bar that a package can ask for.
 TEST_F(MainWindowTest, StepsMoveTheActivityBarRoundFromZeroToFive) {
-    Open("");
-    MainProgressCallback(0, 0, 20, 0, 2, "");
-    // The counter is process-wide and not reset by a set-up: go on from where it stands.
-    int expected = static_cast<int>(SendMessageA(ActivityBarHandle(), PBM_GETPOS, 0, 0));
-    for (int step = 1; step <= 7; ++step) {
+    for (const bool shown : {false, true}) {
+        Open("");
+        if (shown) {
+            ShowWindow(window_, SW_SHOWNOACTIVATE);
+            ShowWindow(ActivityBarHandle(), SW_SHOWNOACTIVATE);
+        }
+        ASSERT_EQ(IsWindowVisible(ActivityBarHandle()) != FALSE, shown);
+        MainProgressCallback(0, 0, 20, 0, 2, "");
+        // The counter is process-wide and not reset by a set-up or a new window: go on
+        // from where the first step puts it.
         MainProgressCallback(1, 0, 0, 0, 0, "");
-        expected = expected == 5 ? 0 : expected + 1;
-        EXPECT_EQ(SendMessageA(ActivityBarHandle(), PBM_GETPOS, 0, 0), expected) << step;
-        EXPECT_EQ(SendMessageA(ProgressBarHandle(), PBM_GETPOS, 0, 0), 2 * step);
+        int expected = static_cast<int>(SendMessageA(ActivityBarHandle(), PBM_GETPOS, 0, 0));
+        for (int step = 2; step <= 8; ++step) {
+            MainProgressCallback(1, 0, 0, 0, 0, "");
+            expected = expected == 5 ? 0 : expected + 1;
+            EXPECT_EQ(SendMessageA(ActivityBarHandle(), PBM_GETPOS, 0, 0), expected) << shown << step;
+            EXPECT_EQ(SendMessageA(ProgressBarHandle(), PBM_GETPOS, 0, 0), 2 * step) << shown;
+        }
+        DestroyWindow(window_);
     }
 }
 
@@ -168,17 +179,50 @@ void DispatchPending() {
         DispatchMessageA(&message);
 }
 
-TEST_F(MainWindowTest, AShownBarDrawsEveryChangeOfItsLength) {
+double MillisecondsSince(const LARGE_INTEGER& start) {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return (now.QuadPart - start.QuadPart) * 1000.0 / frequency.QuadPart;
+}
+
+// Pumps messages until the bar shows something other than `colour` at `percent`, for
+// a second at most; true if it did.
+bool PumpUntilBarChanges(int percent, COLORREF colour) {
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    while (MillisecondsSince(start) < 1000) {
+        DispatchPending();
+        if (BarPixel(percent) != colour) return true;
+        Sleep(5);
+    }
+    return false;
+}
+
+// A shown bar is drawn when its length changes, at most every 50 ms: a change within
+// that time waits for the bar's timer.
+TEST_F(MainWindowTest, AShownBarDrawsChangesOfItsLengthAtMostEveryFiftyMilliseconds) {
     Open("");
     ShowWindow(window_, SW_SHOWNOACTIVATE);
     MainProgressCallback(0, 0, 4, 0, 1, "");
     DispatchPending();
     const COLORREF empty = BarPixel(95);
-    EXPECT_EQ(BarPixel(60), empty);
-    for (int step = 0; step < 3; ++step)
-        MainProgressCallback(1, 0, 0, 0, 0, "");
-    EXPECT_NE(BarPixel(60), empty) << "three quarters are drawn without waiting for a message";
+    EXPECT_EQ(BarPixel(10), empty);
+    Sleep(60);
+    MainProgressCallback(1, 0, 0, 0, 0, "");
+    LARGE_INTEGER drawn;
+    QueryPerformanceCounter(&drawn);
+    EXPECT_NE(BarPixel(10), empty) << "a quarter, drawn at once";
+    MainProgressCallback(1, 0, 0, 0, 0, "");
+    MainProgressCallback(1, 0, 0, 0, 0, "");
+    DispatchPending();
+    // (Only when this machine was quick enough to get here within the interval.)
+    if (MillisecondsSince(drawn) < 40) {
+        EXPECT_EQ(BarPixel(60), empty) << "three quarters wait for the interval to pass";
+    }
+    EXPECT_TRUE(PumpUntilBarChanges(60, empty)) << "the timer gives the bar the waiting steps";
     EXPECT_EQ(BarPixel(95), empty);
+    EXPECT_EQ(SendMessageA(ProgressBarHandle(), PBM_GETPOS, 0, 0), 3);
     EXPECT_TRUE(GetWindowLongPtrA(ProgressBarHandle(), GWL_STYLE) & WS_VISIBLE);
 
     // A repaint that is due when a step leaves the length as it is still happens.
