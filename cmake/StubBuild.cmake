@@ -78,9 +78,13 @@ function(stub_lean_code target)
             target_compile_options(${target} PRIVATE
                 "$<$<CONFIG:MinSizeRel>:-mno-accumulate-outgoing-args;-mno-stack-arg-probe;-Werror=stack-usage=4000>")
         else()
+            # The small code model: the link refuses implicit imports of data (see the
+            # kernel's link options), and for those alone the default medium model reaches
+            # every variable of another file through a pointer of its own. Data aligned as
+            # the ABI asks, not to 32 bytes for arrays of 32 and more.
+            target_compile_options(${target} PRIVATE -mcmodel=small -malign-data=abi)
             # On x86_64 the functions and constants are packed end to end instead of each
             # padded to 16 bytes (see the launcher).
-            target_compile_options(${target} PRIVATE -mcmodel=small)
             set(launcher ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/packed_code_compile.py)
             set_target_properties(${target} PROPERTIES C_COMPILER_LAUNCHER "${launcher}"
                                                        CXX_COMPILER_LAUNCHER "${launcher}")
