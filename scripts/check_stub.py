@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Checks a built stub: PE headers at 256 with bytes 248..255 zero, the expected
-machine, the GUI subsystem, and an import table that names system DLLs only.
+machine, the GUI subsystem, an import table that names system DLLs only and, if asked,
+a size below a limit.
 
-Usage: check_stub.py STUB.exe [--machine i386|amd64] [--print]
+Usage: check_stub.py STUB.exe [--machine i386|amd64] [--below BYTES] [--print]
+  --below   the file must be smaller than BYTES
   --print   also print the size in bytes and the imported DLLs."""
 
 import struct
@@ -58,6 +60,10 @@ def main(argv):
         wanted = MACHINES[argv[argv.index("--machine") + 1]]
         if machine != wanted:
             faults.append(f"machine {machine:#x}, expected {wanted:#x}")
+    if "--below" in argv:
+        limit = int(argv[argv.index("--below") + 1])
+        if len(data) >= limit:
+            faults.append(f"{len(data)} bytes, not below {limit}")
     if subsystem != GUI_SUBSYSTEM:
         faults.append(f"subsystem {subsystem}, expected the GUI subsystem")
     foreign = [dll for dll in dlls if dll.lower() not in SYSTEM_DLLS]
