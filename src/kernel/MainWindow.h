@@ -39,8 +39,8 @@ void DestroyMainWindow();
 // the bar's range (16-bit maximum), position and step; mode 1 steps both bars.
 void MainProgressCallback(int mode, int minimum, int maximum, int position, int step,
                           const std::string& text);
-// Lets the two bars keep the steps of MainProgressCallback while nobody can see them
-// (called once their controls exist).
+// Lets the two bars keep the steps of MainProgressCallback while nobody can see them,
+// and a shown bar until it may move again (called once their controls exist).
 void HoldUnseenSteps(HWND progressBar, HWND activityBar);
 // Posts (partner message, code, value) to a registered partner window.
 void NotifyPartner(WPARAM code, LPARAM value);

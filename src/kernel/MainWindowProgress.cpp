@@ -151,11 +151,8 @@ void StepShownBar(HWND bar) {
         StepProgressBar(bar);
         return;
     }
-    if (LengthAt(bar, range, next) == LengthAt(bar, range, static_cast<int>(AskBar(bar, PBM_GETPOS)))) {
-        ++g_barHeld.steps;
-        return;
-    }
-    if (!MayMoveShownBar(bar, g_barHeld)) {
+    if (LengthAt(bar, range, next) == LengthAt(bar, range, static_cast<int>(AskBar(bar, PBM_GETPOS))) ||
+        !MayMoveShownBar(bar, g_barHeld)) {
         ++g_barHeld.steps;
         return;
     }

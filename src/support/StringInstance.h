@@ -9,8 +9,9 @@
 #pragma once
 
 // The library's own failure messages only reach its __throw_ functions, which these
-// programs define to abort without reading them (kernel/LeanRuntime.cpp): one short
-// text stands in for all of them, instead of half a kilobyte of texts never shown.
+// programs define to abort without reading them (kernel/LeanRuntime.cpp): one empty
+// text stands in for all of them, instead of texts never shown in every file that uses
+// the string members (over a kilobyte on x86_64).
 #include <bits/c++config.h>
 #undef __N
 extern const char kUnreadLibraryMessage[];
