@@ -28,6 +28,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 WINE = "/usr/lib/wine/wine64"
@@ -175,22 +176,30 @@ def run(args, timeout=120, cwd=None, env=None, input=None):
     """Runs a Windows program; returns (low 8 bits of its exit code, stdout, stderr).
 
     A program that outlives its deadline is killed with everything it started,
-    and the result code is -9."""
+    and the result code is -9. The output goes through files, not pipes: a
+    process that the program starts and that lives on (Wine hands a child its
+    parent's Unix stderr) cannot hold the run open once the program has ended."""
     state = ensure()
     full_env = environment(state)
     if env:
         full_env.update(env)
-    proc = subprocess.Popen([WINE] + [str(a) for a in args], cwd=cwd, env=full_env,
-                            stdin=subprocess.PIPE if input is not None else subprocess.DEVNULL,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            start_new_session=True)
-    try:
-        out, err = proc.communicate(input=input, timeout=timeout)
-        return proc.returncode, out, err
-    except subprocess.TimeoutExpired:
-        _kill_group(proc.pid)
-        out, err = proc.communicate()
-        return -9, out, err
+    with tempfile.TemporaryFile() as stdin, tempfile.TemporaryFile() as out, \
+            tempfile.TemporaryFile() as err:
+        if input is not None:
+            stdin.write(input)
+            stdin.seek(0)
+        proc = subprocess.Popen([WINE] + [str(a) for a in args], cwd=cwd, env=full_env,
+                                stdin=stdin if input is not None else subprocess.DEVNULL,
+                                stdout=out, stderr=err, start_new_session=True)
+        try:
+            code = proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            _kill_group(proc.pid)
+            proc.wait()
+            code = -9
+        out.seek(0)
+        err.seek(0)
+        return code, out.read(), err.read()
 
 
 def run_exit_code(args, timeout=120, cwd=None, env=None):
@@ -269,10 +278,60 @@ def _start_xvfb():
     raise RuntimeError("no free X display")
 
 
+def _detached(args, env, timeout=300):
+    """Runs a Wine program to its end with no output of ours to hand down."""
+    subprocess.run([WINE] + args, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=timeout)
+
+
+class _Session:
+    """The run's wineserver with the prefix's services and its desktop.
+
+    Wine closes a desktop one second after its last program has gone, and the next
+    program that makes a window starts a new desktop process: that process keeps
+    the starting program's Unix stderr open for as long as it lives, and each start
+    waits for the RPC service (up to ten seconds when the service is slow to come).
+    So the services and the desktop are started here, with their output detached,
+    and a keeper program stays on the desktop for the whole run: every test program
+    then finds the same desktop, ready."""
+
+    def __init__(self, env):
+        self.env = env
+        self.server = subprocess.Popen([WINESERVER, "-f", "-p"], env=env,
+                                       stdin=subprocess.DEVNULL)
+        _detached(["wineboot"], env)
+        self.keeper = None
+        self.keep_desktop()
+
+    def keep_desktop(self):
+        # A command interpreter that waits for input which never comes: it uses the
+        # desktop like any program and shows nothing.
+        self.keeper = subprocess.Popen([WINE, "cmd.exe"], env=self.env, stdin=subprocess.PIPE,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                       start_new_session=True)
+        _detached(["rundll32.exe", "user32.dll,GetDesktopWindow"], self.env)
+
+    def alive(self):
+        return self.server.poll() is None
+
+    def stop(self):
+        subprocess.run([WINESERVER, "-k"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for child in (self.keeper, self.server):
+            if child is None:
+                continue
+            try:
+                child.wait(timeout=60)
+            except subprocess.TimeoutExpired:
+                child.kill()
+                child.wait()
+
+
 def serve(owner):
     children = []
     stopping = []
     restarts = []
+    session = None
 
     def on_signal(signum, frame):
         stopping.append(signum)
@@ -291,11 +350,15 @@ def serve(owner):
         state = {"supervisor": os.getpid(), "owner": owner, "display": display,
                  "prefix": PREFIX, "xvfb": xvfb.pid, "ready": False}
         env = environment(state)
-        server = subprocess.Popen([WINESERVER, "-f", "-p"], env=env, stdin=subprocess.DEVNULL)
-        children.append(server)
-        state["wineserver"] = server.pid
-        subprocess.run([WINE, "wineboot", "--init"], env=env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+        # The prefix is made by a server of its own: making it starts the service
+        # manager twice, and two managers answer the service requests in turn.
+        maker = subprocess.Popen([WINESERVER, "-f", "-p"], env=env, stdin=subprocess.DEVNULL)
+        _detached(["wineboot", "--init"], env)
+        subprocess.run([WINESERVER, "-k"], env=env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        maker.wait(timeout=60)
+        session = _Session(env)
+        state["wineserver"] = session.server.pid
         state["ready"] = True
         _write_state(state)
         print(f"ready in {time.monotonic() - started:.1f} s: display {display}, owner {owner}",
@@ -303,34 +366,25 @@ def serve(owner):
         while not stopping and _pid_alive(owner):
             if restarts:
                 restarts.clear()
-                subprocess.run([WINESERVER, "-k"], env=env, stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                server.wait(timeout=60)
-                children.remove(server)
-                server = subprocess.Popen([WINESERVER, "-f", "-p"], env=env,
-                                          stdin=subprocess.DEVNULL)
-                children.append(server)
-                # The services start with the first program: started here, they do not
-                # hold a test program's output open.
-                subprocess.run([WINE, "wineboot"], env=env, stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                               timeout=300)
-                # So does the desktop's process with the first window: brought up here
-                # by a program that asks for the desktop window.
-                subprocess.run([WINE, "rundll32.exe", "user32.dll,GetDesktopWindow"], env=env,
-                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, timeout=300)
-                state["wineserver"] = server.pid
+                session.stop()
+                session = _Session(env)
+                state["wineserver"] = session.server.pid
                 state["restarts"] = state.get("restarts", 0) + 1
                 _write_state(state)
                 print(f"wineserver restarted ({state['restarts']})", flush=True)
-            if server.poll() is not None:
+            if not session.alive():
                 break
+            if session.keeper.poll() is not None:
+                print("the desktop keeper ended; started again", flush=True)
+                session.keep_desktop()
             time.sleep(0.5)
     finally:
-        env = environment({"prefix": PREFIX, "display": ":0"})
-        subprocess.run([WINESERVER, "-k"], env=env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if session:
+            session.stop()
+        else:
+            env = environment({"prefix": PREFIX, "display": ":0"})
+            subprocess.run([WINESERVER, "-k"], env=env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for child in reversed(children):
             if child.poll() is None:
                 child.terminate()

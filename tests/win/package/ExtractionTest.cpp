@@ -291,9 +291,12 @@ TEST(Extraction, VolumeSetWaitsForTheMissingVolumeAndJoinsTheSplitFile) {
     DWORD elapsed = 0;
     {
         BoxAnswerer answerer(0); // OK, whether the volume is there or not
-        // The second volume arrives once it has been asked for twice.
+        // The second volume arrives once it has been asked for twice: given up on
+        // only as late as a box may take to show, so that a busy machine still sees
+        // both questions.
         std::thread disc([&] {
-            dialogtest::WaitUntil([&] { return answerer.Seen().size() >= 2; });
+            dialogtest::WaitUntil([&] { return answerer.Seen().size() >= 2; },
+                                  dialogtest::kShowDeadlineMs);
             WriteAll(scratch / "Setup.exe.002", ReadAll(DataPath("span-setup.exe.002")));
         });
         const DWORD start = GetTickCount();

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -16,11 +17,12 @@ constexpr DWORD kDeadlineMs = 10000;
 constexpr DWORD kShowDeadlineMs = 60000;
 
 // Polls `condition` until it holds or `timeoutMs` has passed; true when it held.
+// Timed by the performance counter: Wine's tick count can stand still across a Sleep.
 inline bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kDeadlineMs) {
-    const DWORD start = GetTickCount();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         if (condition()) return true;
-        if (GetTickCount() - start >= timeoutMs) return false;
+        if (std::chrono::steady_clock::now() >= end) return false;
         Sleep(5);
     }
 }
