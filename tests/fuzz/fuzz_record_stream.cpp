@@ -21,14 +21,14 @@ void AppendU32(std::string& bytes, uint32_t value) {
 // Each record: a flags byte, a length byte, that many content bytes. Flags bit 0:
 // compress; bit 1: damage the compressed bytes at the position in the length byte;
 // bit 2: declare one byte more than there is.
-std::string BuildRecords(std::string_view spec) {
+std::string BuildRecords(std::string_view recipe) {
     std::string records;
     size_t at = 0;
-    while (at + 2 <= spec.size()) {
-        const unsigned char flags = static_cast<unsigned char>(spec[at]);
-        const size_t length = static_cast<unsigned char>(spec[at + 1]);
+    while (at + 2 <= recipe.size()) {
+        const unsigned char flags = static_cast<unsigned char>(recipe[at]);
+        const size_t length = static_cast<unsigned char>(recipe[at + 1]);
         at += 2;
-        std::string content(spec.substr(at, length));
+        std::string content(recipe.substr(at, length));
         at += content.size();
         std::string stored = content;
         if (flags & 1) {

@@ -54,14 +54,14 @@ LRESULT CALLBACK KitWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-struct WindowSpec {
+struct WindowRequest {
     std::string name;
     std::string title;
     std::string owner;
     bool visible = false;
 };
 
-bool ParseSpec(const std::string& text, WindowSpec& spec) {
+bool ParseWindowRequest(const std::string& text, WindowRequest& request) {
     size_t start = 0;
     bool first = true;
     while (start <= text.size()) {
@@ -69,39 +69,39 @@ bool ParseSpec(const std::string& text, WindowSpec& spec) {
         if (end == std::string::npos) end = text.size();
         const std::string part = text.substr(start, end - start);
         if (first)
-            spec.name = part;
+            request.name = part;
         else if (part == "visible")
-            spec.visible = true;
+            request.visible = true;
         else if (part.rfind("title=", 0) == 0)
-            spec.title = part.substr(6);
+            request.title = part.substr(6);
         else if (part.rfind("owner=", 0) == 0)
-            spec.owner = part.substr(6);
+            request.owner = part.substr(6);
         else
             return false;
         first = false;
         start = end + 1;
     }
-    return !spec.name.empty();
+    return !request.name.empty();
 }
 
-HWND CreateKitWindow(const WindowSpec& spec, HWND owner) {
-    const std::string className = "WindowKit." + spec.name;
+HWND CreateKitWindow(const WindowRequest& request, HWND owner) {
+    const std::string className = "WindowKit." + request.name;
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = KitWindowProc;
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = className.c_str();
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     if (!RegisterClassA(&windowClass)) return nullptr;
-    const DWORD style = WS_OVERLAPPEDWINDOW | (spec.visible ? WS_VISIBLE : 0);
-    return CreateWindowExA(0, className.c_str(), spec.title.c_str(), style, 10, 10, 200, 100, owner,
-                           nullptr, GetModuleHandleA(nullptr), nullptr);
+    const DWORD style = WS_OVERLAPPEDWINDOW | (request.visible ? WS_VISIBLE : 0);
+    return CreateWindowExA(0, className.c_str(), request.title.c_str(), style, 10, 10, 200, 100,
+                           owner, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     UINT lifeMs = 120000;
-    std::vector<WindowSpec> specs;
+    std::vector<WindowRequest> requests;
     for (int index = 1; index < argc; ++index) {
         const std::string argument = argv[index];
         if (argument == "--log" && index + 1 < argc) {
@@ -109,33 +109,34 @@ int main(int argc, char** argv) {
         } else if (argument == "--life" && index + 1 < argc) {
             lifeMs = static_cast<UINT>(std::strtoul(argv[++index], nullptr, 10));
         } else {
-            WindowSpec spec;
-            if (!ParseSpec(argument, spec)) {
+            WindowRequest request;
+            if (!ParseWindowRequest(argument, request)) {
                 std::fprintf(stderr, "windowkit: bad window %s\n", argument.c_str());
                 return kUsageExitCode;
             }
-            specs.push_back(spec);
+            requests.push_back(request);
         }
     }
     std::map<std::string, HWND> windows;
-    for (const WindowSpec& spec : specs) {
+    for (const WindowRequest& request : requests) {
         HWND owner = nullptr;
-        if (!spec.owner.empty()) {
-            auto found = windows.find(spec.owner);
+        if (!request.owner.empty()) {
+            auto found = windows.find(request.owner);
             if (found == windows.end()) {
-                std::fprintf(stderr, "windowkit: owner %s not listed before\n", spec.owner.c_str());
+                std::fprintf(stderr, "windowkit: owner %s not listed before\n",
+                             request.owner.c_str());
                 return kUsageExitCode;
             }
             owner = found->second;
         }
-        HWND window = CreateKitWindow(spec, owner);
+        HWND window = CreateKitWindow(request, owner);
         if (!window) {
-            std::fprintf(stderr, "windowkit: cannot create %s (error %lu)\n", spec.name.c_str(),
+            std::fprintf(stderr, "windowkit: cannot create %s (error %lu)\n", request.name.c_str(),
                          GetLastError());
             return kUsageExitCode;
         }
-        windows[spec.name] = window;
-        g_names[window] = spec.name;
+        windows[request.name] = window;
+        g_names[window] = request.name;
     }
     const UINT_PTR lifeTimer = SetTimer(nullptr, 0, lifeMs, nullptr);
     MSG message;
