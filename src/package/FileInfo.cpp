@@ -97,6 +97,22 @@ std::string TGFileInfo::WebFileSize() const {
     return ListItem(webBlock_, kWebFileSizeField);
 }
 
+std::string TGFileInfo::WebFileSha256() const {
+    // ListItem reads a field without its closing separator as missing; here that would
+    // turn a cut-off pin into no pin, so the field is found by hand.
+    const std::string_view block = webBlock_;
+    if (block.empty()) return {};
+    size_t opening = 0;
+    for (int field = 0; field < kWebFileSha256Field; ++field) {
+        opening = block.find(block[0], opening + 1);
+        if (opening == std::string_view::npos) return {};
+    }
+    const size_t closing = block.find(block[0], opening + 1);
+    return std::string(block.substr(opening + 1, closing == std::string_view::npos
+                                                     ? std::string_view::npos
+                                                     : closing - opening - 1));
+}
+
 bool TGFileInfo::SameWebToken(const TGFileInfo& other) const {
     return WebToken() == other.WebToken();
 }

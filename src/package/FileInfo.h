@@ -55,6 +55,13 @@ class TGFileInfo {
     bool WebAlwaysDownload() const;
     std::string WebToken() const;
     std::string WebFileSize() const;
+    // Web field 5: the SHA-256 (64 lower-case hex digits) that the real setup file must
+    // have. Empty means no pin: the field is missing, as in packages of builders that
+    // write five fields, or empty. Anything else is returned as it stands, a damaged
+    // value too, and a field cut off by the block's end runs to that end: a pin that was
+    // meant but is damaged must still be a pin, one that no file matches, or damage
+    // would switch the check off.
+    std::string WebFileSha256() const;
     // True when both web tokens unscramble to the same text (two damaged tokens never do).
     bool SameWebToken(const TGFileInfo& other) const;
 
@@ -78,6 +85,9 @@ enum WebField {
     kWebFileNameField,
     kWebAlwaysField,
     kWebTokenField,
-    kWebFileSizeField
+    kWebFileSizeField,
+    kWebFileSha256Field
 };
+// Fields of the configuration block and the fields that every web block has; a web
+// block made by stubpack's web pair also has the pin (kWebFileSha256Field).
 inline constexpr int kBlockFieldCount = 5;

@@ -35,6 +35,22 @@ def trailer_fields(data):
     return result
 
 
+def header_blocks(data):
+    """The header blocks of a package, as many as its trailer counts."""
+    t = trailer_fields(data)
+    offset, found = t["start"], []
+    for _ in range(t["blocks"]):
+        length = struct.unpack_from("<I", data, offset)[0]
+        found.append(data[offset + 4:offset + 4 + length])
+        offset += 4 + length
+    return found
+
+
+def list_fields(block):
+    """The fields of a closed list string (its first byte is its separator)."""
+    return block[1:-1].split(block[:1]) if block else []
+
+
 def records(data, blocks=None):
     """(length field, name, body) of each file record of a package, in order: the length
     of its zlib stream, or minus that of its stored bytes. The header blocks passed over

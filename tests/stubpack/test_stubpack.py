@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """stubpack end to end on this system: build, info, list, verify and extract real
 setup files, and the errors a user can make.  STUBPACK names the program."""
+import hashlib
 import os
+import re
 import shutil
 import signal
 import struct
@@ -546,6 +548,142 @@ class StubpackTest(unittest.TestCase):
                                                        if "\xff" not in content else content.encode("latin-1"))
                 code, _, err = self.build(folder, self.path("x.exe"), "--lang", self.path("bad.lang"), check=2)
                 self.assertIn(message, err)
+
+    def web_pair(self, folder, setup, web, *options, check=0):
+        return self.build(folder, setup, "--engine", "Setup.exe*/S", "--web-pair", web, *options,
+                          check=check)
+
+    def test_web_pair(self):
+        folder = self.product()
+        os.makedirs(self.path("dist"))
+        setup, web = self.path("dist", "Product Setup.exe"), self.path("dist", "Web.exe")
+        lang = self.path("en.lang")
+        write_bytes(lang, b"s10=Downloading...\n")
+        _, out, err = self.web_pair(folder, setup, web, "--web-url", "https://example.com/dl/",
+                                    "--web-token", "pair-1", "--token", "tok", "--lang", lang,
+                                    "--run-hidden", "--web-always", "--ask-before-download",
+                                    "--activity-bar")
+        self.assertNotIn("warning", err)
+        real, installer = read(setup), read(web)
+        digest = hashlib.sha256(real).hexdigest()
+        self.assertIn(digest, out)
+
+        # The real setup file: a setup file like any other, with the web token.
+        t = packagefile.trailer_fields(real)
+        self.assertEqual((t["web"], t["ask"], t["files"], t["blocks"], t["flags"]), (0, 0, 7, 3, 8))
+        run("verify", setup, check=0)
+        self.assertExtractsTo(setup, folder)
+        real_blocks = packagefile.header_blocks(real)
+        url, name, always, _, size = packagefile.list_fields(real_blocks[2])
+        self.assertEqual((url, name, always, size), (b"https://example.com/dl", b"Product Setup.exe",
+                                                     b"0", b""))
+
+        # The web installer: the same kernel, language and configuration, no records, and
+        # a web block that names the real file with its size and digest.
+        t = packagefile.trailer_fields(installer)
+        self.assertEqual((t["web"], t["ask"], t["files"], t["blocks"], t["flags"]), (1, 1, 0, 3, 8))
+        self.assertEqual(t["required"], [0] * 9)
+        # The same kernel; only the package end pointer at 248..255 differs.
+        self.assertEqual(installer[:248] + installer[256:t["start"]], real[:248] + real[256:t["start"]])
+        self.assertEqual(packagefile.records(installer), [])
+        web_blocks = packagefile.header_blocks(installer)
+        self.assertEqual(web_blocks[:2], real_blocks[:2])
+        url, name, always, _, size, pin = packagefile.list_fields(web_blocks[2])
+        self.assertEqual((url, name, always), (b"https://example.com/dl", b"Product Setup.exe", b"1"))
+        self.assertEqual(int(size), len(real))
+        self.assertEqual(pin.decode(), digest)
+        run("verify", web, check=0)
+
+        _, web_info, _ = run("info", web, check=0)
+        _, real_info, _ = run("info", setup, check=0)
+        self.assertIn('WebFileSha256: "%s"' % digest, web_info)
+        self.assertIn('WebFileSize: "%d"' % len(real), web_info)
+        self.assertIn("IsWebInstaller: yes", web_info)
+        self.assertIn("RunHidden: yes", web_info)
+        self.assertIn("WebFileSha256: none", real_info)
+        for info in (web_info, real_info):
+            self.assertIn('WebToken: "pair-1"', info)
+            self.assertIn('PackageToken: "tok"', info)
+        # The pin line follows the size line, among the web block's fields.
+        lines = web_info.splitlines()
+        self.assertEqual(lines.index('WebFileSha256: "%s"' % digest),
+                         lines.index('WebFileSize: "%d"' % len(real)) + 1)
+
+    def test_web_pair_random_token_is_shared_and_new_each_time(self):
+        folder = self.product()
+        tokens = []
+        for n in range(2):
+            setup, web = self.path(f"Setup{n}.exe"), self.path(f"Web{n}.exe")
+            self.web_pair(folder, setup, web, "--web-url", "https://h/dl")
+            found = [re.search(r'^WebToken: "([0-9a-f]{16})"$', run("info", path, check=0)[1], re.M)
+                     for path in (setup, web)]
+            self.assertTrue(all(found))
+            self.assertEqual(found[0].group(1), found[1].group(1))
+            tokens.append(found[0].group(1))
+        self.assertNotEqual(tokens[0], tokens[1])
+
+    def test_plain_http_web_url_warns(self):
+        folder = self.product()
+        cases = [
+            ("pair", ["--web-pair", self.path("Web.exe"), "--web-url", "HTTP://h/dl"],
+             "the SHA-256 pin in the web installer"),
+            ("web installer without a pin", ["--web-installer", "--web-url", "http://h/dl",
+                                             "--web-file", "Real.exe"], "pins no SHA-256"),
+        ]
+        for name, options, message in cases:
+            with self.subTest(name):
+                _, _, err = self.build(folder, self.path("Setup.exe"), *options, check=0)
+                self.assertIn("warning: --web-url is plain http://", err)
+                self.assertIn(message, err)
+        _, _, err = self.build(folder, self.path("Setup.exe"), "--web-url", "https://h/dl",
+                               "--web-installer", check=0)
+        self.assertNotIn("warning", err)
+
+    def test_web_pair_refusals_leave_no_files(self):
+        folder = self.product()
+        os.makedirs(self.path("other"))
+        cases = [
+            ("no URL", "Setup.exe", "Web.exe", [], "--web-url is needed"),
+            ("file name given", "Setup.exe", "Web.exe", ["--web-url", "https://h", "--web-file", "x.exe"],
+             "--web-file does not go with it"),
+            ("size given", "Setup.exe", "Web.exe", ["--web-url", "https://h", "--web-size", "5"],
+             "--web-size does not go with it"),
+            ("volumes", "Setup.exe", "Web.exe", ["--web-url", "https://h", "--volumes", "2"],
+             "--volumes does not go with it"),
+            ("the real file flagged", "Setup.exe", "Web.exe", ["--web-url", "https://h", "--web-installer"],
+             "--web-installer does not go with it"),
+            ("same name", "Setup.exe", os.path.join("other", "SETUP.exe"), ["--web-url", "https://h"],
+             "needs a name of its own"),
+            ("name not for a URL", "50%.exe", "Web.exe", ["--web-url", "https://h"], '"50%.exe"'),
+        ]
+        for name, setup, web, options, message in cases:
+            with self.subTest(name):
+                _, _, err = self.web_pair(folder, self.path(setup), self.path(web), *options, check=2)
+                self.assertIn(message, err)
+                self.assertFalse(os.path.exists(self.path(setup)))
+                self.assertFalse(os.path.exists(self.path(web)))
+                self.assertEqual([f for f in os.listdir(self.dir) if "stubpack-" in f], [])
+
+    def test_web_block_of_five_fields_has_no_pin(self):
+        """Web installers of other builders have five web fields; a damaged sixth is a pin
+        that nothing matches, never none."""
+        stub = packagefile.fake_stub()
+        cases = [
+            ("five fields", b"|http://h/dl|Real.exe|0|tok|123|", "WebFileSha256: none (no pin"),
+            ("damaged pin", b"|http://h/dl|Real.exe|0|tok|123|ABC|",
+             'WebFileSha256: "ABC" (not 64 lower-case hex digits: no file matches it'),
+        ]
+        for name, block, shown in cases:
+            with self.subTest(name):
+                data = bytearray(packagefile.package(stub, [b"", b"|a|b|c|d|e|", block], [], 0))
+                data[len(data) - 74 + 66] = 1  # a web installer
+                path = self.path("old-web.exe")
+                write_bytes(path, bytes(data))
+                _, info, _ = run("info", path, check=0)
+                self.assertIn("IsWebInstaller: yes", info)
+                self.assertIn('WebFileSize: "123"', info)
+                self.assertIn(shown, info)
+                run("verify", path, check=0)
 
     def test_interrupted_build_leaves_nothing(self):
         folder = self.path("slow")

@@ -1,6 +1,7 @@
 // stubpack build: a setup file from a kernel, a folder of files and options.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "Options.h"
 #include "PackageWriter.h"
 #include "VolumeWriter.h"
+#include "WebPair.h"
 #include "package/FileInfo.h"
 #include "package/Token.h"
 #include "support/Lists.h"
@@ -35,6 +37,7 @@ const std::vector<OptionRule> kBuildOptions = {
     {"--web-always", "", false},
     {"--web-token", "", true},
     {"--web-size", "", true},
+    {"--web-pair", "", true},
     {"--always-inform-space", "", false},
     {"--multi-volume", "", false},
     {"--cd-spanned", "", false},
@@ -173,6 +176,68 @@ void SetTrailerFlags(const Options& options, TPackageTrailer& trailer) {
     trailer.isAutoUpdateProg = options.Has("--auto-update-prog");
 }
 
+// The web installer's download is checked by its token and, with a pin, by the
+// SHA-256 of what arrives; over plain HTTP nothing else protects it.
+void WarnOfPlainHttp(const std::string& url, bool pinned) {
+    if (UpperCaseAscii(url.substr(0, 7)) != "HTTP://") return;
+    if (pinned)
+        std::fprintf(stderr,
+                     "stubpack: warning: --web-url is plain http://: anyone on the way can "
+                     "change the download; the SHA-256 pin in the web installer is then what "
+                     "makes the kernel refuse a changed file (https:// is better)\n");
+    else
+        std::fprintf(stderr,
+                     "stubpack: warning: --web-url is plain http:// and this web installer pins "
+                     "no SHA-256: anyone on the way can hand it another file with the same "
+                     "token (build the pair with --web-pair, or use https://)\n");
+}
+
+// --web-pair: the setup file of --output and a web installer that downloads it.
+Outcome BuildWebPair(const Options& options, const std::string& output, const PackagePlan& plan) {
+    const char* refused[] = {"--web-file", "--web-size",         "--web-installer", "--volume-size",
+                             "--volumes",  "--first-volume-001", "--multi-volume",  "--cd-spanned"};
+    for (const char* name : refused)
+        if (options.Has(name))
+            return UsageError(std::string("--web-pair: ") + name +
+                              " does not go with it (the web installer downloads one setup file "
+                              "and finds its name, size and SHA-256 itself)");
+    WebPairPlan pair;
+    pair.webInstallerPath = options.Value("--web-pair");
+    pair.url = options.Value("--web-url");
+    // The kernel puts "/" and the file name after the URL itself.
+    while (pair.url.size() > 1 && pair.url.back() == '/' && pair.url.end()[-2] != '/')
+        pair.url.pop_back();
+    const std::string realName = std::filesystem::path(output).filename().string();
+    if (pair.url.empty())
+        return UsageError("--web-pair: --web-url is needed, the folder on the web server that "
+                          "will hold " +
+                          realName);
+    if (auto error = CheckWebFileName(realName, "--output")) return error;
+    // Windows names ignore case; a web installer that does not always download looks for
+    // its real file beside itself, and would find itself.
+    if (UpperCaseAscii(std::filesystem::path(pair.webInstallerPath).filename().string()) ==
+        UpperCaseAscii(realName))
+        return UsageError("--web-pair: the web installer needs a name of its own, not \"" +
+                          realName + "\"");
+    pair.storedToken = ScrambleToken(options.Value("--web-token", RandomToken()), SystemRandom);
+    pair.alwaysDownload = options.Has("--web-always");
+    pair.askBeforeDownload = options.Has("--ask-before-download");
+
+    WebPairSummary summary;
+    if (auto error = WriteWebPair(plan, pair, output, summary)) return error;
+    std::printf("%s: %zu files in %llu records, %llu bytes of files, %llu bytes written\n",
+                output.c_str(), plan.files.size(),
+                static_cast<unsigned long long>(summary.real.records),
+                static_cast<unsigned long long>(summary.real.bytesIn),
+                static_cast<unsigned long long>(summary.realSize));
+    std::printf("%s: web installer of %s/%s (%llu bytes, SHA-256 %s), %llu bytes written\n",
+                pair.webInstallerPath.c_str(), pair.url.c_str(), realName.c_str(),
+                static_cast<unsigned long long>(summary.realSize), summary.realSha256.c_str(),
+                static_cast<unsigned long long>(summary.webInstallerSize));
+    WarnOfPlainHttp(pair.url, true);
+    return std::nullopt;
+}
+
 Outcome Build(int argc, char** argv, int first) {
     Options options;
     if (auto error = options.Parse(argc, argv, first, kBuildOptions)) return error;
@@ -235,6 +300,8 @@ Outcome Build(int argc, char** argv, int first) {
                     options.Value("--web-size", "0")});
     SetTrailerFlags(options, plan.trailer);
 
+    if (options.Has("--web-pair")) return BuildWebPair(options, output, plan);
+
     PackageSummary summary;
     std::vector<WrittenVolume> written;
     if (volumes.Splits()) {
@@ -251,6 +318,7 @@ Outcome Build(int argc, char** argv, int first) {
                 output.c_str(), plan.files.size(), static_cast<unsigned long long>(summary.records),
                 static_cast<unsigned long long>(summary.bytesIn),
                 static_cast<unsigned long long>(summary.bytesOut));
+    if (options.Has("--web-installer")) WarnOfPlainHttp(options.Value("--web-url"), false);
     return std::nullopt;
 }
 

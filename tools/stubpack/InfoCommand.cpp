@@ -9,6 +9,35 @@
 
 namespace {
 
+bool IsLowerHexDigest(const std::string& text) {
+    if (text.size() != 64) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+// The account of the descriptor with the web block's pin after its other fields.
+std::string AccountOf(const TGFileInfo& info) {
+    std::string text = DescribeFileInfo(info);
+    if (info.WebBlock().empty()) return text;
+    const std::string pin = info.WebFileSha256();
+    std::string line = "WebFileSha256: ";
+    if (pin.empty())
+        line += info.IsWebInstaller() ? "none (no pin: a download is checked by its token alone)"
+                                      : "none";
+    else if (IsLowerHexDigest(pin))
+        line += "\"" + pin + "\"";
+    else
+        line += "\"" + EscapedText(pin) +
+                "\" (not 64 lower-case hex digits: no file matches it, every download is "
+                "refused)";
+    line += '\n';
+    const size_t size = text.find("\nWebFileSize: ");
+    const size_t next = size == std::string::npos ? size : text.find('\n', size + 1);
+    text.insert(next == std::string::npos ? text.size() : next + 1, line);
+    return text;
+}
+
 void PrintPlacement(const OpenedPackage& package) {
     if (IsPEFile(*package.file))
         std::printf("package end pointer: %llu\n",
@@ -40,15 +69,15 @@ int RunInfo(int argc, char** argv, int first) {
     if (opened && opened->status == kExitUsage) return Report(*opened);
     // A file without a package still shows what its last bytes gave.
     if (opened) {
-        std::fputs(DescribeFileInfo(package.info).c_str(), stdout);
+        std::fputs(AccountOf(package.info).c_str(), stdout);
         return Report(*opened);
     }
     VolumeSet set;
     if (auto error = OpenVolumeSet(options.Positionals()[0], set)) {
-        std::fputs(DescribeFileInfo(package.info).c_str(), stdout);
+        std::fputs(AccountOf(package.info).c_str(), stdout);
         return Report(*error);
     }
-    std::fputs(DescribeFileInfo(set.Described().info).c_str(), stdout);
+    std::fputs(AccountOf(set.Described().info).c_str(), stdout);
     if (!set.launcher && set.volumes.size() == 1) {
         PrintPlacement(set.volumes.front());
         return 0;

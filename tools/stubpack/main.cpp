@@ -33,6 +33,17 @@ setup engine's record comes first.
                           --run-hidden
   web block (when any is given): --web-url URL, --web-file NAME, --web-always,
                           --web-token TEXT (random), --web-size BYTES
+  --web-pair WEB.exe      also writes WEB.exe, a web installer that downloads
+                          SETUP.exe from --web-url (the server's folder; a trailing
+                          "/" is dropped) and runs it. Both carry the same web token
+                          (--web-token, or random). WEB.exe has the language and
+                          configuration blocks of SETUP.exe, no records, the web
+                          installer flag, and a web block naming SETUP.exe with its
+                          size and SHA-256: the kernel refuses any other file.
+                          --web-always and --ask-before-download apply to WEB.exe;
+                          --web-file and --web-size are filled in; volumes do not go
+                          with it. Over plain http:// the pin is what protects the
+                          download: stubpack warns.
   trailer flags:          --always-inform-space, --multi-volume, --cd-spanned,
                           --activity-bar, --agent-log
   trailer bytes 66-69:    --web-installer, --ask-before-download, --creates-agent,

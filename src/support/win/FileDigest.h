@@ -1,0 +1,22 @@
+// SHA-256 of a file through the system's CNG, and the check of a web installer's pin.
+// CNG is loaded at run time from the system folder: the kernel must still start where
+// there is none (before Vista), and there every check fails closed.
+#pragma once
+
+#include <string>
+
+// The SHA-256 of the file at `path` as 64 lower-case hex digits. False, with `hex`
+// empty, when CNG cannot be had or the file cannot be read to its end. The file is
+// read in pieces with read, write and delete sharing, so a file that others hold open
+// can be checked.
+bool FileSha256Hex(const std::string& path, std::string& hex);
+
+// True only when the file's SHA-256 in lower-case hex equals `pinHex` exactly. A pin
+// of any other form (upper case, blanks, damaged, empty) matches no file, and so does
+// every file when the digest cannot be computed. The caller decides what an empty pin
+// means (TGFileInfo::WebFileSha256: no pin) before it asks.
+bool FileMatchesPin(const std::string& path, const std::string& pinHex);
+
+// For tests: the library that CNG is loaded from ("bcrypt.dll"); naming one that does
+// not load, or that lacks CNG's functions, shows that the checks then fail closed.
+void SetCngLibraryName(const char* fileName);
