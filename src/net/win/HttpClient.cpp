@@ -1,0 +1,307 @@
+#include "net/win/HttpClient.h"
+
+#include <string_view>
+
+#include "net/DownloadRate.h"
+#include "net/DownloadSteps.h"
+#include "net/ErrorPage.h"
+#include "net/LastModified.h"
+#include "net/RangeAnswer.h"
+#include "net/win/InternetHandle.h"
+#include "support/DownloadAbort.h"
+#include "support/FilePaths.h"
+#include "support/TextEdit.h"
+#include "support/TextSearch.h"
+#include "support/win/DebugOutput.h"
+#include "support/win/FileIO.h"
+#include "support/win/FolderListing.h"
+#include "support/win/Folders.h"
+#include "support/win/MessagePump.h"
+#include "support/win/SystemError.h"
+
+namespace {
+
+constexpr char kQueryAgent[] = "HTTP_Connect_2";
+constexpr char kDownloadAgent[] = "HTTP_Connect_3";
+constexpr int kHttpOk = 200;
+
+// The one read buffer of every download; also holds the start of an error answer.
+char g_buffer[kDownloadBufferSize];
+// The rate of the running download (only one runs at a time).
+DownloadRateText g_rate;
+
+InternetHandle OpenInternet(const char* agent) {
+    return InternetHandle(
+        WinInet::InternetOpenA(agent, INTERNET_OPEN_TYPE_PRECONFIG, "", nullptr, 0));
+}
+
+// `headers`: CR LF terminated lines, or empty for none.
+InternetHandle OpenUrl(const InternetHandle& internet, const std::string& url, DWORD flags,
+                       const std::string& headers) {
+    return InternetHandle(WinInet::InternetOpenUrlA(internet.Get(), url.c_str(),
+                                                    headers.empty() ? nullptr : headers.c_str(),
+                                                    static_cast<DWORD>(headers.size()), flags, 0));
+}
+
+// A number header; `fallback` when the query fails.
+DWORD NumberHeader(HINTERNET request, DWORD header, DWORD fallback) {
+    DWORD value = fallback;
+    DWORD length = sizeof(value);
+    DWORD index = 0;
+    if (!WinInet::HttpQueryInfoA(request, header | HTTP_QUERY_FLAG_NUMBER, &value, &length, &index))
+        return fallback;
+    return value;
+}
+
+// The first bytes of an answer's body, as many as the error-page check reads.
+std::string AnswerStart(HINTERNET request) {
+    static_assert(kErrorPageProbeSize <= kDownloadBufferSize);
+    DWORD got = 0;
+    for (;;) {
+        DWORD read = 0;
+        if (got == kErrorPageProbeSize ||
+            !WinInet::InternetReadFile(request, g_buffer + got, kErrorPageProbeSize - got, &read) ||
+            read == 0)
+            break;
+        got += read;
+    }
+    return std::string(g_buffer, got);
+}
+
+std::string NotFoundText(const std::string& url) {
+    return Concat(url, "<P><P>File Not Found !");
+}
+
+// The text for an answer with an error status: the not-found text when its body is a
+// server's error page, else the text of a resource that is not there.
+std::string ErrorAnswerText(HINTERNET request, const std::string& url) {
+    return Check404Content(AnswerStart(request), url, NotFoundText(url));
+}
+
+// Deletes the partial files of other copies of the resource: every file named as
+// `target` with a further extension. Not `target` itself, which the system's pattern
+// "name.*" finds as well: an old target stays until a new one is complete.
+void DeleteOlderPartials(const std::string& target) {
+    const std::string folder = target.substr(0, FolderPartLength(target));
+    const std::string prefix = Concat(FileNamePart(target), ".");
+    ForEachFound(Concat(target, ".*"), [&](const WIN32_FIND_DATAA& entry) {
+        if (!IsFolderEntry(entry) && StartsWith(prefix, entry.cFileName, true))
+            DeleteFileA(Concat(folder, entry.cFileName).c_str());
+        return false;
+    });
+}
+
+struct Body {
+    int32_t size;         // announced by the server, above 0
+    int64_t position;     // bytes of the resource present so far
+    std::string partial;  // the file written to; empty for a download into memory
+    std::string& content; // the memory download's bytes
+    ProgressCallback callback;
+};
+
+// Reads the answer to its end, or until the abort flag is set or the partial file
+// cannot take more (a gap would make the next attempt continue wrong bytes).
+void ReadBody(HINTERNET request, Body& body) {
+    const int32_t chunk = DownloadReadSize(body.size);
+    for (;;) {
+        WaitPumping(2, 0);
+        DWORD read = 0;
+        const bool ok = WinInet::InternetReadFile(request, g_buffer, chunk, &read) != FALSE;
+        if (!ok) read = 0;
+        const std::string_view data(g_buffer, read);
+        bool stored = true;
+        if (read > 0) {
+            if (body.partial.empty())
+                body.content.append(data);
+            else
+                stored = AppendToFile(body.partial, data);
+            body.position += read;
+        }
+        const std::string rate = g_rate.Update(false, body.size, body.position,
+                                               static_cast<int32_t>(read), GetTickCount());
+        if (read > 0 && body.callback) body.callback(1, 0, 0, 0, 0, rate);
+        if (read == 0 || !stored || DownloadAbortRequested()) return;
+    }
+}
+
+// Continues `body.partial` (`body.position` bytes) with the rest of the resource:
+// asks for it with a Range header and keeps the answer in `request` when it is a 206
+// for exactly those bytes of the same copy (Last-Modified `stamp`), or a 200 with the
+// whole copy (then written from byte 0). True when `request` holds what to read, or
+// nothing because the partial file is complete already; false when the partial file
+// was discarded and the download must start over. An error status or a failed open
+// sets `errorText` and keeps the partial file.
+bool ContinuePartial(const InternetHandle& internet, const std::string& url, uint32_t stamp,
+                     InternetHandle& request, Body& body, std::string& errorText) {
+    // The plain answer is closed first: some servers allow one connection per client.
+    request.Reset();
+    if (body.position == body.size) return true;
+    request = OpenUrl(internet, url, INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE,
+                      RangeRequestHeader(body.position));
+    if (!request) {
+        errorText = Concat("Unable to open Internet Connection <P>URL: ", url);
+        return true;
+    }
+    const HINTERNET answer = request.Get();
+    const DownloadAnswer kind =
+        DownloadAnswerOf(HttpStatusOf(answer), HttpContentRange(answer), body.position, body.size);
+    if (kind == DownloadAnswer::Refuse) {
+        errorText = ErrorAnswerText(answer, url);
+        return true;
+    }
+    const bool sameCopy = HttpLastModifiedStamp(answer) == stamp;
+    if (kind == DownloadAnswer::Continue && sameCopy) return true;
+    DeleteFileA(body.partial.c_str());
+    body.position = 0;
+    if (kind == DownloadAnswer::Fresh && sameCopy && HttpContentLength(answer) == body.size)
+        return true;
+    request.Reset();
+    return false;
+}
+
+// The download after the session is open; its error text.
+std::string Download(const InternetHandle& internet, HWND window, const std::string& url,
+                     const std::string& target, std::string& content, ProgressCallback callback) {
+    const DWORD flags = target.empty() ? INTERNET_FLAG_RELOAD : INTERNET_FLAG_RESYNCHRONIZE;
+    // A partial file is continued in the first round only: a second round comes after
+    // an answer that could not continue it, and starts from byte 0.
+    for (int round = 0;; ++round) {
+        InternetHandle request = OpenUrl(internet, url, flags, {});
+        if (!request) return Concat("Unable to open Internet Connection <P>URL: ", url);
+        const bool ok = HttpStatusOf(request.Get()) == kHttpOk;
+        const int32_t size = ok ? HttpContentLength(request.Get()) : -1;
+        const uint32_t stamp = HttpLastModifiedStamp(request.Get());
+        DebugOutput() << "HTTP_DownloadFile_Incremental FileSize=" << size << "  " << url
+                      << EndLine;
+        if (!ok) return ErrorAnswerText(request.Get(), url);
+        if (size <= 0) return NotFoundText(url);
+        if (window) ShowWindow(window, SW_SHOW);
+
+        Body body{size, 0, {}, content, callback};
+        if (!target.empty()) {
+            body.partial = PartialFileName(target, size, stamp);
+            if (!PathExists(body.partial)) {
+                DeleteOlderPartials(target);
+            } else {
+                body.position = static_cast<int64_t>(FileSizeOf(body.partial));
+                if (body.position > size || (body.position > 0 && round > 0)) {
+                    DeleteFileA(body.partial.c_str());
+                    body.position = 0;
+                } else if (body.position > 0) {
+                    std::string errorText;
+                    const bool goOn =
+                        ContinuePartial(internet, url, stamp, request, body, errorText);
+                    if (!errorText.empty()) return errorText;
+                    if (!goOn) continue;
+                }
+            }
+        }
+
+        const DownloadProgressSetup setup = DownloadProgressOf(size, body.position);
+        const std::string rate = g_rate.Update(true, size, body.position, 0, GetTickCount());
+        if (callback) callback(0, 0, setup.maximum, setup.position, 1, rate);
+        if (request) ReadBody(request.Get(), body);
+        request.Reset();
+
+        if (target.empty()) {
+            if (static_cast<int64_t>(content.size()) != size) content.clear();
+        } else if (FileSizeOf(body.partial) == static_cast<uint64_t>(size)) {
+            DeleteFileA(target.c_str());
+            MoveFileA(body.partial.c_str(), target.c_str());
+        }
+        return DownloadAbortRequested() ? "Download Aborted" : "";
+    }
+}
+
+} // namespace
+
+bool InternetConnected(std::string& reason) {
+    DWORD flags = 0;
+    const bool connected = WinInet::InternetGetConnectedState(&flags, 0) != FALSE;
+    reason = connected ? std::string() : LastErrorText();
+    return connected;
+}
+
+bool InternetConnected() {
+    DWORD flags = 0;
+    return WinInet::InternetGetConnectedState(&flags, 0) != FALSE;
+}
+
+void HTTP_TouchUrl(const std::string& url) {
+    const InternetHandle internet = OpenInternet(kQueryAgent);
+    if (!internet) return;
+    OpenUrl(internet, url, 0, {});
+}
+
+int32_t HTTP_GetFileSize(const std::string& url) {
+    HTTP_TouchUrl(url);
+    const InternetHandle internet = OpenInternet(kQueryAgent);
+    if (!internet) return -1;
+    const InternetHandle request = OpenUrl(internet, url, 0, {});
+    if (!request) return -1;
+    const int32_t size =
+        HttpStatusOf(request.Get()) == kHttpOk ? HttpContentLength(request.Get()) : -1;
+    DebugOutput() << "HTTP_GetFileSize=" << size << "  " << url << EndLine;
+    return size;
+}
+
+int HttpStatusOf(HINTERNET request) {
+    return static_cast<int>(NumberHeader(request, HTTP_QUERY_STATUS_CODE, 0));
+}
+
+int32_t HttpContentLength(HINTERNET request) {
+    return static_cast<int32_t>(NumberHeader(request, HTTP_QUERY_CONTENT_LENGTH, 0xFFFFFFFF));
+}
+
+std::string HttpContentRange(HINTERNET request) {
+    // A valid value ("bytes 0-1/2" with three 64-bit numbers) is far shorter.
+    char value[128];
+    DWORD length = sizeof(value) - 1;
+    DWORD index = 0;
+    if (!WinInet::HttpQueryInfoA(request, HTTP_QUERY_CONTENT_RANGE, value, &length, &index))
+        return {};
+    return std::string(value, length < sizeof(value) ? length : 0);
+}
+
+uint32_t HttpLastModifiedStamp(HINTERNET request) {
+    SYSTEMTIME time = {};
+    DWORD length = sizeof(time);
+    DWORD index = 0;
+    if (!WinInet::HttpQueryInfoA(request, HTTP_QUERY_LAST_MODIFIED | HTTP_QUERY_FLAG_SYSTEMTIME,
+                                 &time, &length, &index))
+        return 0;
+    LocalDateTime when;
+    when.year = time.wYear;
+    when.month = time.wMonth;
+    when.day = time.wDay;
+    when.hour = time.wHour;
+    when.minute = time.wMinute;
+    when.second = time.wSecond;
+    return DosDateTimeOf(when);
+}
+
+void HTTP_DownloadFile_Incremental(HWND window, const std::string& url,
+                                   const std::string& targetFile, std::string& content,
+                                   ProgressCallback callback, std::string& errorText) {
+    WaitPumping(100, 0);
+    errorText.clear();
+    content.clear();
+    HTTP_TouchUrl(url);
+    {
+        const InternetHandle internet = OpenInternet(kDownloadAgent);
+        if (!internet)
+            errorText = "Unable to initialize \"WinINet.dll\"";
+        else
+            errorText = Download(internet, window, url, targetFile, content, callback);
+    }
+    if (!errorText.empty())
+        DebugOutput() << GetCurrentProcessId() << " HTTP_DownloadFile_Incremental: " << errorText
+                      << EndLine;
+}
+
+std::string Check404Page(const std::string& fileName, const std::string& content,
+                         const std::string& url, const std::string& defaultText) {
+    if (!fileName.empty() && PathExists(fileName))
+        return Check404Content(ReadFilePart(fileName, kErrorPageProbeSize, 0), url, defaultText);
+    return Check404Content(content, url, defaultText);
+}

@@ -1,0 +1,81 @@
+// The program's network code: one resource fetched by URL over WinINet, into a file
+// (continuing an interrupted download) or into memory; the size of a resource; whether
+// the machine is connected; and whether what came back is a web server's error page.
+// Everything runs on the calling (user-interface) thread; the download pumps its
+// messages while it waits.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "net/win/WinInet.h"
+#include "support/Progress.h"
+
+// True when the system reports a connection (InternetGetConnectedState). When it does
+// not, `reason` receives the system's text for the last error (without "WinINet.dll":
+// the text of the failed load); else `reason` is empty.
+bool InternetConnected(std::string& reason);
+bool InternetConnected();
+
+// Opens `url` once and closes it at once, answer unread.
+void HTTP_TouchUrl(const std::string& url);
+
+// The size the server announces for `url` (its Content-Length); -1 when the URL
+// cannot be opened, the server answers with another status than 200 (404, 500, ...)
+// or announces no size. Trace: "HTTP_GetFileSize=" size, two blanks, the URL.
+int32_t HTTP_GetFileSize(const std::string& url);
+
+// Answers of an open URL (a handle from InternetOpenUrlA).
+// The HTTP status code; 0 when there is none (not an HTTP answer).
+int HttpStatusOf(HINTERNET request);
+// The Content-Length header as a signed 32-bit number; -1 when it is missing.
+int32_t HttpContentLength(HINTERNET request);
+// The Content-Range header as sent; empty when it is missing.
+std::string HttpContentRange(HINTERNET request);
+// The Last-Modified header as a DOS date-time, taken as the server wrote it (no
+// time-zone change); 0 when it is missing or has no DOS form (years 1980 to 2107).
+uint32_t HttpLastModifiedStamp(HINTERNET request);
+
+// Fetches `url` into `targetFile` (a full path), or into `content` when `targetFile` is
+// empty. `window`, when given, is shown once the server has announced a size.
+// `callback`, when given, is set up (mode 0) with maximum = chunks + 1, the chunks
+// already present and step 1, and then stepped (mode 1) after every read that brought
+// data; its text is the rate text ("200/500 Bytes   12.50 KB/Sec").
+//
+// A file download writes to the partial file `PartialFileName` (targetFile, size,
+// Last-Modified stamp) and renames it to `targetFile` (replacing it) once it holds the
+// announced size. A partial file of the same server copy is continued: the rest is
+// asked for with a Range header and appended only when the server answers 206 for
+// exactly those bytes; any other answer discards the partial file and the download
+// starts over from byte 0. Partial files of other copies (every file named
+// targetFile with a further extension) are deleted before a new partial file starts.
+// `targetFile` itself stays until a complete download replaces it.
+//
+// `errorText` is empty on success, else one of:
+//   "Unable to initialize \"WinINet.dll\""            no library, or no session
+//   "Unable to open Internet Connection <P>URL: " url  the URL cannot be opened
+//   url "<P><P>File Not Found !"                      no size (no or zero Content-Length),
+//                                                     or an error status whose answer
+//                                                     is no HTML error page
+//   the not-found text of `Check404Page` naming url   an error status (404, 500, ...)
+//                                                     answered with an HTML error page
+//   "Download Aborted"                                the abort flag was set during the
+//                                                     reads; the partial file stays (it
+//                                                     is still renamed when complete)
+// An answer with an error status never becomes a file, not even a partial one: its
+// first bytes decide the text above, so that the caller can show the not-found text.
+// A body cut short (or a read or write that fails) gives no text: the partial file
+// stays for the next attempt and the target is left as it was. The caller checks the
+// file. `content` holds the resource only when it arrived whole; otherwise, and for a
+// file download, it is empty. Every non-empty `errorText` is traced with the process id.
+void HTTP_DownloadFile_Incremental(HWND window, const std::string& url,
+                                   const std::string& targetFile, std::string& content,
+                                   ProgressCallback callback, std::string& errorText);
+
+// The not-found text naming `url` when what arrived is a web server's error page
+// (`IsErrorPage`), else `defaultText`. What arrived is the first kErrorPageProbeSize
+// bytes of `fileName` when it is given and exists, else `content`.
+std::string Check404Page(const std::string& fileName, const std::string& content,
+                         const std::string& url, const std::string& defaultText);

@@ -1,0 +1,97 @@
+#include "net/win/WinInet.h"
+
+#include "support/win/SystemInfo.h"
+
+namespace {
+
+HMODULE g_library = nullptr;
+const char* g_libraryName = "WinINet.dll";
+
+// One slot per bound function, empty until bound.
+struct Slots {
+    FARPROC internetGetConnectedState;
+    FARPROC internetCloseHandle;
+    FARPROC internetOpenA;
+    FARPROC internetOpenUrlA;
+    FARPROC httpQueryInfoA;
+    FARPROC internetReadFile;
+    FARPROC internetSetFilePointer;
+};
+Slots g_slots = {};
+
+// The function of `slot`, bound now when it is still empty; null when it cannot be.
+void* Bound(FARPROC& slot, const char* name) {
+    if (!slot) slot = LoadWinINetProc(name);
+    return reinterpret_cast<void*>(slot);
+}
+
+} // namespace
+
+FARPROC LoadWinINetProc(const char* name) {
+    if (!g_library) g_library = LoadSystemLibrary(g_libraryName);
+    if (!g_library) return nullptr;
+    return GetProcAddress(g_library, name);
+}
+
+void UnloadWinINet() {
+    if (g_library) FreeLibrary(g_library);
+    g_library = nullptr;
+    g_slots = {};
+}
+
+void SetWinINetLibraryName(const char* name) {
+    g_libraryName = name;
+}
+
+namespace WinInet {
+
+BOOL InternetGetConnectedState(DWORD* flags, DWORD reserved) {
+    using Proc = BOOL(WINAPI*)(DWORD*, DWORD);
+    const auto proc = reinterpret_cast<Proc>(
+        Bound(g_slots.internetGetConnectedState, "InternetGetConnectedState"));
+    return proc ? proc(flags, reserved) : FALSE;
+}
+
+BOOL InternetCloseHandle(HINTERNET handle) {
+    using Proc = BOOL(WINAPI*)(HINTERNET);
+    const auto proc =
+        reinterpret_cast<Proc>(Bound(g_slots.internetCloseHandle, "InternetCloseHandle"));
+    return proc ? proc(handle) : FALSE;
+}
+
+HINTERNET InternetOpenA(const char* agent, DWORD accessType, const char* proxy,
+                        const char* proxyBypass, DWORD flags) {
+    using Proc = HINTERNET(WINAPI*)(const char*, DWORD, const char*, const char*, DWORD);
+    const auto proc = reinterpret_cast<Proc>(Bound(g_slots.internetOpenA, "InternetOpenA"));
+    return proc ? proc(agent, accessType, proxy, proxyBypass, flags) : nullptr;
+}
+
+HINTERNET InternetOpenUrlA(HINTERNET internet, const char* url, const char* headers,
+                           DWORD headersLength, DWORD flags, DWORD_PTR context) {
+    using Proc = HINTERNET(WINAPI*)(HINTERNET, const char*, const char*, DWORD, DWORD, DWORD_PTR);
+    const auto proc = reinterpret_cast<Proc>(Bound(g_slots.internetOpenUrlA, "InternetOpenUrlA"));
+    return proc ? proc(internet, url, headers, headersLength, flags, context) : nullptr;
+}
+
+BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, void* buffer, DWORD* bufferLength,
+                    DWORD* index) {
+    using Proc = BOOL(WINAPI*)(HINTERNET, DWORD, void*, DWORD*, DWORD*);
+    const auto proc = reinterpret_cast<Proc>(Bound(g_slots.httpQueryInfoA, "HttpQueryInfoA"));
+    return proc ? proc(request, infoLevel, buffer, bufferLength, index) : FALSE;
+}
+
+BOOL InternetReadFile(HINTERNET file, void* buffer, DWORD bytesToRead, DWORD* bytesRead) {
+    using Proc = BOOL(WINAPI*)(HINTERNET, void*, DWORD, DWORD*);
+    const auto proc = reinterpret_cast<Proc>(Bound(g_slots.internetReadFile, "InternetReadFile"));
+    return proc ? proc(file, buffer, bytesToRead, bytesRead) : FALSE;
+}
+
+DWORD InternetSetFilePointer(HINTERNET file, LONG distance, LONG* distanceHigh, DWORD moveMethod,
+                             DWORD_PTR context) {
+    using Proc = DWORD(WINAPI*)(HINTERNET, LONG, LONG*, DWORD, DWORD_PTR);
+    const auto proc =
+        reinterpret_cast<Proc>(Bound(g_slots.internetSetFilePointer, "InternetSetFilePointer"));
+    return proc ? proc(file, distance, distanceHigh, moveMethod, context) : 0;
+}
+
+} // namespace WinInet

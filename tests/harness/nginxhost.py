@@ -1,0 +1,319 @@
+#!/usr/bin/env python3
+"""Web servers for the download tests, on 127.0.0.1 only.
+
+nginx runs with a configuration of our own on a free port, its configuration,
+logs and temporary files in a folder of its own; it serves a document root
+folder that the test fills. Beside it runs a small server of ours for the
+answers nginx does not give. nginx is a child of the process that starts it
+and is told by the kernel to stop when that process ends, however it ends;
+otherwise it is stopped by its process id.
+
+nginx (document root DOCROOT):
+    /NAME                 the file DOCROOT/NAME, with ranges (206, 416)
+    /noranges/NAME        DOCROOT/noranges/NAME, ranges ignored: always 200 and the whole file
+    /status500/ANY        nginx's own 500 page
+    anything missing      nginx's own 404 page
+
+The odd server (files of the same DOCROOT, with the Content-Length and
+Last-Modified nginx would send):
+    /cut/N/NAME           announces the whole file, sends its first N bytes and closes
+    /nolength/NAME        the whole file without Content-Length, ended by the close
+    /chunked/NAME         the whole file in chunks (Transfer-Encoding), no Content-Length
+    /otherrange/NAME      200 with the whole file; asked for a range, a 206 for all bytes
+    /plain500/ANY         500 with a short plain-text body
+
+Use from Python:
+    with nginxhost.Servers(docroot) as servers:    # docroot None: a fresh folder
+        servers.url, servers.odd_url, servers.docroot
+        servers.work       # nginx/nginx.conf, nginx/error.log, nginx/access.log, odd.log
+
+From the shell (the CMake emulator of the download tests):
+    nginxhost.py run -- command args...
+runs the command with STUB_HTTP_URL, STUB_HTTP_ODD_URL (no trailing slash) and
+STUB_HTTP_ROOT (the document root as a Windows path, Wine's drive Z:) in its
+environment, and passes on its exit status. The document root is a fresh
+temporary folder, removed at the end. When the command fails, the servers'
+logs go to stderr.
+"""
+
+import ctypes
+import email.utils
+import http.server
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+
+NGINX = shutil.which("nginx") or "/usr/sbin/nginx"
+PR_SET_PDEATHSIG = 1
+
+CONFIG = """\
+daemon off;
+master_process off;
+worker_processes 1;
+pid {work}/nginx.pid;
+error_log {work}/error.log info;
+events {{ worker_connections 256; }}
+http {{
+    access_log {work}/access.log;
+    client_body_temp_path {work}/temp/body;
+    proxy_temp_path {work}/temp/proxy;
+    fastcgi_temp_path {work}/temp/fastcgi;
+    uwsgi_temp_path {work}/temp/uwsgi;
+    scgi_temp_path {work}/temp/scgi;
+    default_type application/octet-stream;
+    server {{
+        listen 127.0.0.1:{port};
+        root {docroot};
+        location /noranges/ {{ max_ranges 0; }}
+        location /status500/ {{ return 500; }}
+        location = /nginxhost-ready {{ return 200 "{token}"; }}
+    }}
+}}
+"""
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def _die_with_parent(parent):
+    """Runs in the child before nginx starts: the kernel sends it SIGTERM when the
+    starting process ends, so that no nginx outlives its test."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
+    if os.getppid() != parent:
+        os._exit(1)
+
+
+def _answers(port, token):
+    """True when the server on `port` is ours: it answers with our token."""
+    direct = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+    try:
+        with direct.open(f"http://127.0.0.1:{port}/nginxhost-ready", timeout=2) as r:
+            return r.read().decode("ascii", "replace") == token
+    except (OSError, ValueError):
+        return False
+
+
+class Nginx:
+    """nginx on a free port of 127.0.0.1 serving `docroot`; files under `work`."""
+
+    def __init__(self, docroot, work, timeout=30):
+        self.docroot = os.path.abspath(docroot)
+        self.work = os.path.abspath(work)
+        os.makedirs(os.path.join(self.work, "temp"), exist_ok=True)
+        self.process = None
+        self.port = None
+        # Another program may take the port between our probe and nginx's bind.
+        for _ in range(20):
+            if self._start(free_port(), timeout):
+                return
+        raise RuntimeError(f"nginx did not start; see {self.work}/error.log")
+
+    @property
+    def url(self):
+        return f"http://127.0.0.1:{self.port}"
+
+    def _start(self, port, timeout):
+        config = os.path.join(self.work, "nginx.conf")
+        # Another server may hold the port: only an answer with this token is ours.
+        token = f"{os.getpid()}-{time.monotonic_ns()}"
+        with open(config, "w") as f:
+            f.write(CONFIG.format(work=self.work, port=port, docroot=self.docroot, token=token))
+        log = os.path.join(self.work, "error.log")
+        parent = os.getpid()
+        with open(os.path.join(self.work, "nginx.out"), "ab") as out:
+            process = subprocess.Popen([NGINX, "-p", self.work, "-c", config, "-e", log],
+                                       stdin=subprocess.DEVNULL, stdout=out, stderr=out,
+                                       preexec_fn=lambda: _die_with_parent(parent))
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if process.poll() is not None:
+                return False
+            if _answers(port, token):
+                self.process, self.port = process, port
+                return True
+            time.sleep(0.02)
+        process.kill()
+        process.wait()
+        return False
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.process = None
+
+
+class _OddHandler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+    server_version = "odd/1"
+
+    def log_message(self, format, *args):
+        with open(self.server.log_path, "a") as log:
+            log.write("%s %s\n" % (self.log_date_time_string(), format % args))
+
+    def _file(self, name):
+        path = os.path.realpath(os.path.join(self.server.docroot, name))
+        if not path.startswith(self.server.docroot + os.sep) or not os.path.isfile(path):
+            return None
+        with open(path, "rb") as f:
+            data = f.read()
+        return data, email.utils.formatdate(os.path.getmtime(path), usegmt=True)
+
+    def _head(self, status, headers):
+        self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.end_headers()
+
+    def do_GET(self):
+        parts = self.path.lstrip("/").split("/", 1)
+        kind, rest = parts[0], parts[1] if len(parts) > 1 else ""
+        if kind == "plain500":
+            body = b"internal failure\n"
+            self._head(500, [("Content-Type", "text/plain"), ("Content-Length", str(len(body)))])
+            self.wfile.write(body)
+            return
+        count = None
+        if kind == "cut":
+            count, _, rest = rest.partition("/")
+            count = int(count)
+        found = self._file(rest) if kind in ("cut", "nolength", "chunked", "otherrange") else None
+        if not found:
+            self._head(404, [("Content-Type", "text/plain"), ("Content-Length", "0")])
+            return
+        data, modified = found
+        if kind == "cut":
+            self._head(200, [("Content-Length", str(len(data))), ("Last-Modified", modified)])
+            self.wfile.write(data[:count])
+        elif kind == "nolength":
+            self._head(200, [("Last-Modified", modified)])
+            self.wfile.write(data)
+        elif kind == "chunked":
+            self.protocol_version = "HTTP/1.1"
+            self._head(200, [("Transfer-Encoding", "chunked"), ("Last-Modified", modified),
+                             ("Connection", "close")])
+            for start in range(0, len(data), 100):
+                piece = data[start:start + 100]
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+            self.wfile.write(b"0\r\n\r\n")
+        else:
+            headers = [("Content-Length", str(len(data))), ("Last-Modified", modified)]
+            if self.headers.get("Range"):
+                self._head(206, headers + [("Content-Range", f"bytes 0-{len(data) - 1}/{len(data)}")])
+            else:
+                self._head(200, headers)
+            self.wfile.write(data)
+        self.wfile.flush()
+        self.close_connection = True
+
+
+class OddServer:
+    """Our own server for the answers nginx does not give, in threads of this process."""
+
+    def __init__(self, docroot, log_path):
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), _OddHandler)
+        self.server.daemon_threads = True
+        self.server.docroot = os.path.realpath(docroot)
+        self.server.log_path = log_path
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    @property
+    def url(self):
+        return f"http://127.0.0.1:{self.server.server_address[1]}"
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class Servers:
+    """nginx and the odd server over one document root; a fresh one in a temporary
+    folder when `docroot` is None. Everything is removed again at the end."""
+
+    def __init__(self, docroot=None):
+        self.work = tempfile.mkdtemp(prefix="stub-http-")
+        self.docroot = docroot or os.path.join(self.work, "root")
+        os.makedirs(self.docroot, exist_ok=True)
+        self.nginx = None
+        self.odd = None
+
+    def __enter__(self):
+        try:
+            # nginx first: its start runs code in the child before exec, which must
+            # not meet other threads of this process.
+            self.nginx = Nginx(self.docroot, os.path.join(self.work, "nginx"))
+            self.odd = OddServer(self.docroot, os.path.join(self.work, "odd.log"))
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        if self.odd:
+            self.odd.stop()
+        if self.nginx:
+            self.nginx.stop()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    @property
+    def url(self):
+        return self.nginx.url
+
+    @property
+    def odd_url(self):
+        return self.odd.url
+
+    def logs(self):
+        text = []
+        for name in ("nginx/error.log", "nginx/access.log", "odd.log"):
+            try:
+                with open(os.path.join(self.work, name), errors="replace") as f:
+                    text.append(f"--- {name}\n{f.read()}")
+            except OSError:
+                pass
+        return "".join(text)
+
+
+def winpath(path):
+    """The Windows name of a host path (Wine maps / to drive Z:)."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def run(command):
+    """Runs `command` with both servers; its exit status."""
+    # ctest stops a test that outlives its time with SIGTERM: the servers stop too.
+    signal.signal(signal.SIGTERM, lambda signum, frame: sys.exit(128 + signum))
+    with Servers() as servers:
+        env = dict(os.environ, STUB_HTTP_URL=servers.url, STUB_HTTP_ODD_URL=servers.odd_url,
+                   STUB_HTTP_ROOT=winpath(servers.docroot))
+        code = subprocess.call(command, env=env)
+        if code != 0:
+            sys.stderr.write(servers.logs())
+        return code
+
+
+def main(argv):
+    if len(argv) >= 3 and argv[1] == "run" and argv[2] == "--":
+        return run(argv[3:])
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
