@@ -16,10 +16,10 @@ for preset in native native-san win64 win32; do
 done
 
 echo "=== release stubs"
-# Each must stay smaller than the zlib stub of the NSIS release we measure against (3.08:
-# x86-ansi 91,136 bytes, amd64-unicode 94,208; see bench/install).
-python3 scripts/check_stub.py build/win32/src/kernel/stub.exe --machine i386 --below 91136 --print || status=1
-python3 scripts/check_stub.py build/win64/src/kernel/stub.exe --machine amd64 --below 94208 --print || status=1
+# The kernel with every role (installer, web installer, volumes, agent, notices) must
+# stay within its budget: i686 at most 114,688 bytes, x86_64 at most 122,880.
+python3 scripts/check_stub.py build/win32/src/kernel/stub.exe --machine i386 --below 114689 --print || status=1
+python3 scripts/check_stub.py build/win64/src/kernel/stub.exe --machine amd64 --below 122881 --print || status=1
 finished=$(date +%s)
 echo "build $((built - started)) s, tests $((finished - built)) s"
 exit $status

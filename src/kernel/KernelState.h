@@ -23,6 +23,13 @@ bool ThisIs_AutoUpdateProg();
 const std::string& StubClassName();
 void SetStubClassName(const std::string& name);
 
-// The process's exit code: the setup engine's, 0 when none ran.
+// The process's exit code: the setup engine's when one ran; else 0, or one of the
+// codes below, which deployment tools read from installers.
 uint32_t StubExitCode();
 void SetStubExitCode(uint32_t code);
+// No engine ran because the user cancelled: No to a question, Cancel at a volume
+// prompt, a close of the window during the work.
+inline constexpr uint32_t kExitUserCancelled = 1602;
+// No engine ran because something failed: a damaged package, no engine in it, an
+// engine that could not be started, a failed download or a refused file.
+inline constexpr uint32_t kExitInstallFailure = 1603;

@@ -1,6 +1,7 @@
 #include "kernel/Launch.h"
 
 #include "kernel/AgentHooks.h"
+#include "kernel/ExtractionPrompts.h"
 #include "kernel/KernelState.h"
 #include "kernel/MainWindow.h"
 #include "package/EngineCommand.h"
@@ -17,8 +18,6 @@
 #include "ui/win/MessageBoxes.h"
 
 namespace {
-
-constexpr char kDefaultButtons[] = "|&OK|&Cancel|&Yes|&No|&Abort|&Retry|&Ignore|";
 
 void DeleteIfExisting(bool wanted, const std::string& path) {
     if (wanted && !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
@@ -48,8 +47,8 @@ bool RunEngine(const std::string& targetDir, const std::string& engineName,
     ShowWindow(MainWindowHandle(), SW_HIDE);
     WaitPumping(1000, 0);
     WaitForProcessEnd(process.Get());
-    DWORD exitCode = 0;
-    if (!process || !GetExitCodeProcess(process.Get(), &exitCode)) exitCode = 0;
+    DWORD exitCode = kExitInstallFailure; // an engine that did not start
+    if (process && !GetExitCodeProcess(process.Get(), &exitCode)) exitCode = kExitInstallFailure;
     SetStubExitCode(exitCode);
     const std::string engineClass = std::string(kEngineWindowClassPrefix) + id;
     WaitWindowGone(engineClass.c_str(), nullptr);
@@ -97,29 +96,33 @@ bool ExtractAndRunSetup(const std::string& targetDirIn, const std::string& packa
     if (!HasRoomFor(targetDir, packagePath) && FindRoomiestTempDrive()) targetDir = AltTempDir();
     DebugOutput() << "========= ForegroundOp=" << foreground << " ==========" << EndLine;
 
-    const bool proceed = !foreground || ConfirmTempSpace(targetDir, package);
-    if (proceed) {
-        VolumePrompt prompt;
-        prompt.text = LangString(package, "s8",
-                                 "Please insert <B>DISK #<DISK_NUM></B> and press OK to continue");
-        prompt.caption = LangString(package, "Attention", "Attention");
-        prompt.buttons = LangString(package, "BtnText", kDefaultButtons);
-        prompt.charset = charset;
+    ExtractionPrompts prompts(package);
+    ExtractionResult result = ExtractionResult::Cancelled;
+    std::string engineName;
+    if (!foreground || ConfirmTempSpace(targetDir, package)) {
         if (foreground) ShowWindow(MainWindowHandle(), SW_SHOW);
         WaitPumping(1000, 1);
-        bool valid = false;
-        std::string engineName;
-        ExtractPackage(packagePath, targetDir, agentName, valid, MainProgressCallback, prompt,
-                       ForcePromptEnabled(), engineName);
-        WaitPumping(1000, 0);
-        if (!engineName.empty() && valid)
-            atomGone = RunEngine(targetDir, engineName, arguments, foreground);
-        if (!valid)
-            ErrorBox(BoxOwner(kOwnerNone),
-                     LangString(package, "s7",
-                                "Bad CRC!<P>This indicates that your setup file might be "
-                                "corrupted..."),
-                     LangString(package, "Error", "Error"), prompt.buttons, charset);
+        // A close during the wait ends the work before it starts.
+        result = prompts.StopRequested()
+                     ? ExtractionResult::Stopped
+                     : ExtractPackage(packagePath, targetDir, agentName, MainProgressCallback,
+                                      prompts, ForcePromptEnabled(), engineName);
+        if (result != ExtractionResult::Stopped) WaitPumping(1000, 0);
+    }
+    if (result == ExtractionResult::Complete && !engineName.empty() && !prompts.StopRequested()) {
+        atomGone = RunEngine(targetDir, engineName, arguments, foreground);
+    } else if (result == ExtractionResult::Damaged) {
+        SetStubExitCode(kExitInstallFailure);
+        ErrorBox(BoxOwner(kOwnerNone),
+                 LangString(package, "s7",
+                            "Bad CRC!<P>This indicates that your setup file might be "
+                            "corrupted..."),
+                 LangString(package, "Error", "Error"), prompts.Buttons(), charset);
+    } else if (result == ExtractionResult::Complete) {
+        // A package without an engine, or a close right after its last file.
+        SetStubExitCode(prompts.StopRequested() ? kExitUserCancelled : kExitInstallFailure);
+    } else {
+        SetStubExitCode(kExitUserCancelled);
     }
     RemoveAltTempDir();
     return atomGone;

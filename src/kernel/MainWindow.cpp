@@ -29,6 +29,8 @@ HWND g_statusLine = nullptr;
 HWND g_progressBar = nullptr;
 HWND g_activityBar = nullptr;
 bool g_quit = false;
+// The installer's run of its package has ended (its exit code is set).
+bool g_packageRunEnded = false;
 FontHandle g_statusFont;
 
 bool RightToLeft(int charset) {
@@ -83,10 +85,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         DestroyMainWindow();
         break;
     case WM_TIMER:
-        if (ThisIs_AutoUpdateProg())
+        if (ThisIs_AutoUpdateProg()) {
             AgentTimerTick();
-        else
+        } else {
             RunPackage(window);
+            g_packageRunEnded = true;
+        }
         break;
     case wm_ShutDown:
         SetAgentLifeCounter(static_cast<int64_t>(wParam));
@@ -180,6 +184,9 @@ bool CloseMainWindow() {
 
 void DestroyMainWindow() {
     WriteLog(".. DestroyMainWindow() - Start");
+    // An installer closed before its package has run: cancelled by the user, unless an
+    // engine still runs and passes its own code on when it ends.
+    if (!ThisIs_AutoUpdateProg() && !g_packageRunEnded) SetStubExitCode(kExitUserCancelled);
     SetDownloadAbort(true);
     RemoveTree(SetupTempDir(), false);
     PostQuitMessage(0);

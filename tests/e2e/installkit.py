@@ -70,6 +70,18 @@ def host_path(windows_path):
     return path
 
 
+_stamps = []
+
+
+def own_folder_number(setup):
+    """Gives the setup file a date of its own: the kernel names its SETUP_ folder after
+    the file's time, and setup files of tests running beside this one are made now."""
+    _stamps.append(setup)
+    when = time.mktime((2003, 1, 1, 0, 0, 0, 0, 0, -1)) + (os.getpid() % 5000) * 120 \
+        + 2 * len(_stamps)
+    os.utime(setup, (when, when))
+
+
 def setup_folder_number(setup):
     """The number of the kernel's SETUP_ folder for a setup file: from its DOS time."""
     return dos_date_time(os.stat(setup).st_mtime) & 0xFFFF

@@ -240,7 +240,7 @@ class SpaceQuestion(unittest.TestCase):
         self.assertIn("(C:)", text)  # the drive the files would go to, and the sizes
         self.assertRegex(text, r"required.*\d MB")
         self.assertRegex(text, r"available.*\d MB")
-        self.assertEqual(code, 0)
+        self.assertEqual(code, 1602)  # cancelled
         self.assertFalse(os.path.exists(report), "the engine was started")
         self.assertFalse(os.path.exists(installkit.setup_temp_folder(setup)))
 
@@ -277,7 +277,7 @@ class DamagedSetup(unittest.TestCase):
         self.assertIsNotNone(box, "no message box")
         self.assertIn("CAPTION=Error", box)
         self.assertIn(expected_text, "\n".join(box))
-        self.assertEqual(code, 0)
+        self.assertEqual(code, 1603)  # failed
         self.assertFalse(os.path.exists(self.report), "the engine was started")
         self.assertFalse(os.path.exists(installkit.setup_temp_folder(setup)))
 

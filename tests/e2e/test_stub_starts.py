@@ -11,16 +11,17 @@ from pe_move_headers import check
 
 
 class StubStarts(unittest.TestCase):
-    def test_moved_stub_runs_and_ends_with_code_zero(self):
+    def test_moved_stub_runs_and_reports_the_missing_package(self):
         with open(e2ekit.STUB_EXE, "rb") as f:
             check(f.read())  # e_lfanew is 256, bytes 248..255 are zero
-        # Without a package the kernel reports a damaged setup file and starts nothing.
+        # Without a package the kernel reports a damaged setup file, starts nothing and
+        # ends with the installers' failure code.
         run = installkit.Run(f'"{winehost.winpath(e2ekit.STUB_EXE)}" /hide')
         box = installkit.answer_box()
         code, _, err = run.wait()
         self.assertIsNotNone(box, "no message box")
         self.assertIn("CAPTION=Error", box)
-        self.assertEqual(code, 0, err)
+        self.assertEqual(code, 1603, err)
 
 
 class CommandLineSeen(unittest.TestCase):

@@ -19,18 +19,6 @@ BIG = bytes((i * 7 + i // 251) & 0xFF for i in range(300000))
 PRODUCT = {"big.bin": BIG, "readme.txt": b"Read me first\r\n"}
 
 
-_stamps = []
-
-
-def own_folder_number(setup):
-    """Gives the setup file a date of its own: the kernel names its SETUP_ folder after
-    the file's time, and setup files of tests running beside these are made now."""
-    _stamps.append(setup)
-    when = time.mktime((2003, 1, 1, 0, 0, 0, 0, 0, -1)) + (os.getpid() % 5000) * 120 \
-        + 2 * len(_stamps)
-    os.utime(setup, (when, when))
-
-
 def language(folder):
     path = os.path.join(folder, "English.txt")
     with open(path, "w") as f:
@@ -60,7 +48,7 @@ class VolumeSet(unittest.TestCase):
         os.makedirs(folder)
         setup = installkit.make_setup(folder, "Setup.exe", PRODUCT, options=(
             "--volumes", "3", "--lang", language(self.root), *options))
-        own_folder_number(setup)
+        installkit.own_folder_number(setup)
         self.assertTrue(os.path.exists(setup + ".003"))
         self.assertFalse(os.path.exists(setup + ".004"))
         return setup
@@ -73,8 +61,8 @@ class VolumeSet(unittest.TestCase):
         self.assertFalse(os.path.exists(installkit.setup_temp_folder(setup)))
         return report
 
-    def assert_nothing_started(self, setup, code):
-        self.assertEqual(code, 0)
+    def assert_nothing_started(self, setup, code, expected_code):
+        self.assertEqual(code, expected_code)
         self.assertFalse(os.path.exists(self.report), "the engine was started")
         self.assertFalse(os.path.exists(installkit.setup_temp_folder(setup)))
 
@@ -120,7 +108,7 @@ class VolumeSet(unittest.TestCase):
         code, _, _ = run.wait()
         self.assertIsNotNone(box)
         self.assertIn("Insert disk 2 of the Volume Test set", "\n".join(box))
-        self.assert_nothing_started(setup, code)
+        self.assert_nothing_started(setup, code, 1602)  # cancelled
 
     def test_force_prompt_setting(self):
         setup = self.make("force")
@@ -150,7 +138,7 @@ class VolumeSet(unittest.TestCase):
         os.makedirs(disc)
         setup = installkit.make_setup(disc, "Setup.exe", PRODUCT, options=(
             "--volumes", "2", "--cd-spanned", "--lang", language(self.root)))
-        own_folder_number(setup)
+        installkit.own_folder_number(setup)
         self.assertEqual(sorted(f for f in os.listdir(disc) if f.startswith("Setup.exe")),
                          ["Setup.exe", "Setup.exe.001", "Setup.exe.002", "Setup.exe.files"])
         check_relaunch(self, setup, self.report)
@@ -167,7 +155,7 @@ class VolumeSet(unittest.TestCase):
         code, _, _ = run.wait()
         self.assertIsNotNone(box, "no message box")
         self.assertIn("A volume of this setup is damaged.", "\n".join(box))
-        self.assert_nothing_started(setup, code)
+        self.assert_nothing_started(setup, code, 1603)  # failed
 
 
 def run_first_level(command_line, output):

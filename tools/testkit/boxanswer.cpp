@@ -1,11 +1,12 @@
-// boxanswer [--timeout MS] [--button CAPTION] [--process NAME] [--exists | --close] CLASS
+// boxanswer [--timeout MS] [--button CAPTION] [--process NAME] [--exists | --close [--shown]] CLASS
 // Waits for a visible top-level window of class CLASS (the kernel's message box is
 // "ZMsgBox"), prints its caption, the text of its text control and its button
 // captions, one per line ("CAPTION=", "TEXT=", "BUTTON="), and presses its first
 // button, or the one captioned CAPTION ("&No"), and waits until the box is gone (10 s at
 // most). Exits 0 when a box was answered, 2 when none came
 // before the time-out (default 60000 ms). With --exists it only waits for a window of the class,
-// shown or hidden (a debug viewer, say), and touches nothing. With --process it looks only at
+// shown or hidden (a debug viewer, say), and touches nothing; with --close it then sends the
+// window WM_CLOSE; --shown waits for a visible one. With --process it looks only at
 // windows of processes whose program file is named NAME ("Setup.exe"), so that boxes of other
 // programs that run meanwhile are left alone.
 #include <windows.h>
@@ -101,11 +102,16 @@ int main(int argc, char** argv) {
         close = argv[arg][2] == 'c';
         ++arg;
     }
+    bool shownOnly = !existsOnly;
+    if (existsOnly && arg < argc && std::strcmp(argv[arg], "--shown") == 0) {
+        shownOnly = true;
+        ++arg;
+    }
     if (arg >= argc) return 1;
     const DWORD start = GetTickCount();
     HWND box = nullptr;
     for (;;) {
-        BoxSearch search{argv[arg], existsOnly, nullptr};
+        BoxSearch search{argv[arg], !shownOnly, nullptr};
         EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
         if ((box = search.found) != nullptr) break;
         if (GetTickCount() - start > timeoutMs) return 2;

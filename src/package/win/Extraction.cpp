@@ -20,12 +20,8 @@
 #include "support/win/Handles.h"
 #include "support/win/MessagePump.h"
 #include "support/win/SystemError.h"
-#include "ui/win/MessageBoxes.h"
 
 namespace {
-
-// Failed file writes of this process: only the first one is shown to the user.
-int g_saveFailureCount = 0;
 
 // The record loop and the reads between pieces keep the window alive at this rate. A
 // pump for every piece and every record was two round trips to the window server per
@@ -38,16 +34,6 @@ void Report(ProgressCallback progress, int mode, int maximum) {
 
 void PumpBetweenPieces(void*) {
     PumpMessagesAtMostEvery(kPumpIntervalMs);
-}
-
-void ShowSaveFailure(const std::string& path, uint64_t bodySize, unsigned long error) {
-    if (++g_saveFailureCount != 1) return;
-    const std::string text =
-        Concat(path, "<P><P>Unable to save Extracted File!<P><P>", ErrorCodeText(error),
-               "<P>  Data Size: <T>", DecimalText(bodySize), " Bytes<P>  File Size:  <T>",
-               DecimalText(FileSizeOf(path)), " Bytes<P>  Bytes Free: <T>",
-               DecimalText(static_cast<long long>(DiskFree(path))), " Bytes");
-    ErrorBox(BoxOwner(kOwnerNone), text, std::string(), std::string(), 0);
 }
 
 // The file that receives a record's body: created when missing, extended when an
@@ -69,10 +55,13 @@ bool WritePiece(HANDLE file, std::string_view piece) {
            written == piece.size();
 }
 
+enum class RecordResult { Written, Damaged, Stopped };
+
 // Writes the body of the stream's current record below `targetDir`. A name that would
-// leave the folder is refused like a failed write. False when the record is damaged.
-bool ExtractRecord(RecordStream& stream, const std::string& targetDir, ProgressCallback progress,
-                   std::string& engineName) {
+// leave the folder is refused like a failed write.
+RecordResult ExtractRecord(RecordStream& stream, const std::string& targetDir,
+                           ProgressCallback progress, ExtractionHost& host,
+                           std::string& engineName) {
     const RecordHeader& header = stream.Current().header;
     if (!header.engineName.empty()) engineName = header.engineName;
     // Either separator may part the folders of a name; the system's is the backslash.
@@ -106,15 +95,17 @@ bool ExtractRecord(RecordStream& stream, const std::string& targetDir, ProgressC
             error = GetLastError();
             written = false;
         }
+        // The reads between pieces pump messages: a close seen there ends the work.
+        if (host.StopRequested()) return RecordResult::Stopped;
     }
-    if (step == BodyStep::Damaged) return false;
+    if (step == BodyStep::Damaged) return RecordResult::Damaged;
     if (written) {
         SetFileDosDate(file.Get(), header.stamp);
     } else {
         file.Reset();
-        ShowSaveFailure(path, bodySize, error);
+        host.ReportWriteFailure(path, bodySize, error);
     }
-    return true;
+    return RecordResult::Written;
 }
 
 // The kernel with the package's header blocks, as the auto-update agent.
@@ -136,38 +127,41 @@ struct Walk {
     int64_t firstRecordOffset = 0;
 };
 
-// One volume: checks it and writes its files. False when the package is damaged; the
-// trailer as read decides whether another volume follows.
-bool ExtractVolume(const std::string& volumePath, int volume, const std::string& packagePath,
-                   const std::string& targetDir, const std::string& agentName,
-                   ProgressCallback progress, TPackageTrailer& trailer, Walk& walk,
-                   std::string& engineName) {
+// One volume: checks it and writes its files. Complete when it was read to its end;
+// the trailer as read decides whether another volume follows.
+ExtractionResult ExtractVolume(const std::string& volumePath, int volume,
+                               const std::string& packagePath, const std::string& targetDir,
+                               const std::string& agentName, ProgressCallback progress,
+                               ExtractionHost& host, TPackageTrailer& trailer, Walk& walk,
+                               std::string& engineName) {
     const auto source = OpenFileSource(volumePath);
     TrailerPlace place;
     trailer = ReadTrailer(*source, &place);
     if (volume == 1) DebugOutput() << "FileInfo.FilesCount=" << trailer.fileCount << EndLine;
     if (!ChecksumAccepted(ComputePackageChecksum(*source, trailer.trailerSize), trailer.checksum))
-        return false;
+        return ExtractionResult::Damaged;
     DebugOutput() << "FileLen=" << place.packageEnd << EndLine;
-    if (trailer.magic != kPackageMagic) return true;
+    if (trailer.magic != kPackageMagic) return ExtractionResult::Complete;
     if (volume == 1) Report(progress, 0, static_cast<int>(trailer.fileCount));
 
-    if (!CreateFolderTree(targetDir))
-        ErrorBox(BoxOwner(kOwnerNone),
-                 Concat(targetDir, "<P><P>Unable to create Directory!<P><P>", LastErrorText()),
-                 std::string(), std::string(), 0);
+    if (!CreateFolderTree(targetDir)) host.ReportFolderFailure(targetDir, GetLastError());
 
     RecordStream stream(*source, trailer, place, walk.recordsRead);
     stream.SetPieceHook(PumpBetweenPieces, nullptr);
     for (;;) {
         PumpMessagesAtMostEvery(kPumpIntervalMs);
+        if (host.StopRequested()) return ExtractionResult::Stopped;
         const RecordStep step = stream.Next();
         if (step == RecordStep::End) break;
-        if (step == RecordStep::Damaged ||
-            !ExtractRecord(stream, targetDir, progress, engineName)) {
+        const RecordResult record = step == RecordStep::Damaged
+                                        ? RecordResult::Damaged
+                                        : ExtractRecord(stream, targetDir, progress, host,
+                                                        engineName);
+        if (record == RecordResult::Stopped) return ExtractionResult::Stopped;
+        if (record == RecordResult::Damaged) {
             DebugOutput() << GetCurrentProcessId() << " Damaged package " << volumePath << ": "
                           << stream.Fault() << EndLine;
-            return false;
+            return ExtractionResult::Damaged;
         }
     }
     walk.recordsRead = stream.RecordsRead();
@@ -177,36 +171,34 @@ bool ExtractVolume(const std::string& volumePath, int volume, const std::string&
         if (!agentFile.empty() && VolumeIsProgram(packagePath))
             WriteAgent(*source, walk.firstRecordOffset, packagePath, targetDir, agentFile);
     }
-    return true;
+    return ExtractionResult::Complete;
 }
 
-// Asks for the next volume until its file is there; false when the user cancels.
-bool WaitForVolume(const std::string& volumePath, int volume, const VolumePrompt& prompt,
-                   bool forcePrompt) {
-    if (!forcePrompt && PathExists(volumePath)) return true;
+// Asks for the next volume until its file is there.
+ExtractionResult WaitForVolume(const std::string& volumePath, int volume, ExtractionHost& host,
+                               bool forcePrompt) {
+    if (!forcePrompt && PathExists(volumePath)) return ExtractionResult::Complete;
     const bool ejected = EjectCD(volumePath);
     DebugOutput() << GetCurrentProcessId() << " EjectCD(" << volumePath << ")=" << ejected
                   << EndLine;
-    bool proceed;
     do {
-        const std::string text = ReplaceAllText(prompt.text, "<DISK_NUM>", DecimalText(volume));
-        proceed = ConfirmOkCancel(BoxOwner(kOwnerNone), text, prompt.caption, prompt.buttons,
-                                  prompt.charset);
+        const bool proceed = host.AskForVolume(volume);
         WaitPumping(500, 50);
-    } while (!PathExists(volumePath) && proceed);
-    return proceed;
+        if (host.StopRequested()) return ExtractionResult::Stopped;
+        if (!proceed) return ExtractionResult::Cancelled;
+    } while (!PathExists(volumePath));
+    return ExtractionResult::Complete;
 }
 
 } // namespace
 
-void ExtractPackage(const std::string& packagePath, const std::string& targetDir,
-                    const std::string& agentName, bool& valid, ProgressCallback progress,
-                    const VolumePrompt& prompt, bool forcePrompt, std::string& engineName) {
+ExtractionResult ExtractPackage(const std::string& packagePath, const std::string& targetDir,
+                                const std::string& agentName, ProgressCallback progress,
+                                ExtractionHost& host, bool forcePrompt, std::string& engineName) {
     const DWORD start = GetTickCount();
     const std::string base = VolumeBase(packagePath);
-    bool proceed = true;
     engineName.clear();
-    valid = false;
+    ExtractionResult result = ExtractionResult::Damaged;
     Report(progress, 0, 0);
 
     TPackageTrailer trailer{};
@@ -214,22 +206,23 @@ void ExtractPackage(const std::string& packagePath, const std::string& targetDir
     std::string volumePath = packagePath;
     for (int volume = 1;;) {
         if (PathExists(volumePath)) {
-            valid = ExtractVolume(volumePath, volume, packagePath, targetDir, agentName, progress,
-                                  trailer, walk, engineName);
-            if (!valid) break;
+            result = ExtractVolume(volumePath, volume, packagePath, targetDir, agentName,
+                                   progress, host, trailer, walk, engineName);
+            if (result != ExtractionResult::Complete) break;
         }
         if (!(trailer.flags & kFlagMultiVolume)) break;
         // Disks change from here on: the system must not start what is on them.
         SetAutoPlayCancel(true);
         ++volume;
         volumePath = VolumePath(base, volume);
-        proceed = WaitForVolume(volumePath, volume, prompt, forcePrompt);
+        result = WaitForVolume(volumePath, volume, host, forcePrompt);
         Report(progress, 1, 0);
-        if (!proceed) break;
+        if (result != ExtractionResult::Complete) break;
     }
 
-    if (!proceed) engineName.clear();
+    if (result != ExtractionResult::Complete) engineName.clear();
     DebugOutput() << EndLine;
     DebugOutput() << "UnCompressTime: " << (GetTickCount() - start) << " MS" << EndLine;
-    WaitPumping(500, 50);
+    if (result != ExtractionResult::Stopped) WaitPumping(500, 50);
+    return result;
 }

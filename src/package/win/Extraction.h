@@ -3,27 +3,44 @@
 // name of the setup engine and, when asked, the auto-update agent.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "support/Progress.h"
 
-// Texts of the prompt for a further volume (language keys "s8", "Attention",
-// "BtnText", "Charset").
-struct VolumePrompt {
-    std::string text; // holds the placeholder "<DISK_NUM>"
-    std::string caption;
-    std::string buttons;
-    int charset = 0;
+// What extraction asks of the program that runs it: the kernel answers with its boxes
+// and the state of its window. Extraction itself shows nothing.
+class ExtractionHost {
+  public:
+    // Volume `volume` is wanted: asked for once (extraction asks again while its file
+    // is still missing); false when the user cancels.
+    virtual bool AskForVolume(int volume) = 0;
+    // A file could not be written (`error` is the system's code), or the target folder
+    // could not be made.
+    virtual void ReportWriteFailure(const std::string& path, uint64_t bodySize,
+                                    unsigned long error) = 0;
+    virtual void ReportFolderFailure(const std::string& folder, unsigned long error) = 0;
+    // True once the work must end (its window was closed): looked at whenever
+    // extraction pumps messages, so it ends at its next pump.
+    virtual bool StopRequested() = 0;
+
+  protected:
+    ~ExtractionHost() = default;
+};
+
+enum class ExtractionResult {
+    Complete,  // every volume read; the engine, if the package names one, may start
+    Damaged,   // a checksum not accepted, an inflate error, a record cut short
+    Cancelled, // the user cancelled a volume prompt
+    Stopped,   // the host asked to stop
 };
 
 // Writes every file of the package that starts with `packagePath` (a setup file or a
-// ".001" volume) below `targetDir` (no trailing backslash). `valid` tells whether the
-// package passed its checks: false for a checksum that is not accepted and for a
-// damaged record (inflate error, record shorter than its length); nothing may be
-// started then. `engineName` receives the setup engine's record name with its "*"
-// and what follows it, or empty (also when the user cancels a volume prompt).
-// `agentName`, when not empty, is the file name under which the auto-update agent is
-// written into `targetDir`.
-void ExtractPackage(const std::string& packagePath, const std::string& targetDir,
-                    const std::string& agentName, bool& valid, ProgressCallback progress,
-                    const VolumePrompt& prompt, bool forcePrompt, std::string& engineName);
+// ".001" volume) below `targetDir` (no trailing backslash). Only a Complete result
+// may start anything. `engineName` receives the setup engine's record name with its
+// "*" and what follows it, or empty (also for every other result). `agentName`, when
+// not empty, is the file name under which the auto-update agent is written into
+// `targetDir`. A missing package counts as damaged.
+ExtractionResult ExtractPackage(const std::string& packagePath, const std::string& targetDir,
+                                const std::string& agentName, ProgressCallback progress,
+                                ExtractionHost& host, bool forcePrompt, std::string& engineName);

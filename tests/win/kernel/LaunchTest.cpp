@@ -1,15 +1,21 @@
 // ExtractAndRunSetup with a real engine, the test kit's engineprobe, packed as the
 // engine record of a package: the global atom is how the engine reports that it
-// completed its work.
+// completed its work, and the exit code the kernel ends with. Also the boxes with
+// which the kernel answers extraction's questions.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <vector>
 #include <string>
 
 #include "../../unit/package/PackageBytes.h"
+#include "../package/BoxAnswerer.h"
 #include "../package/TestFiles.h"
+#include "kernel/ExtractionPrompts.h"
+#include "kernel/KernelState.h"
 #include "kernel/Launch.h"
 #include "package/EngineCommand.h"
 #include "support/win/FileRemoval.h"
@@ -17,21 +23,29 @@
 
 namespace {
 
-// A setup file whose engine record is engineprobe with `options` as its extra text.
-std::string WriteSetup(const std::string& folder, const std::string& options) {
+std::string EngineProbe() {
     const char* testkit = std::getenv("STUB_TESTKIT_DIR");
-    const std::string probe =
-        testfiles::ReadAll(testfiles::HostPath(testkit ? testkit : ".", "engineprobe.exe"));
+    return testfiles::ReadAll(testfiles::HostPath(testkit ? testkit : ".", "engineprobe.exe"));
+}
+
+// A setup file with one record: `name` (with the engine's "*" and extra text, or
+// without) holding `content`.
+std::string WriteSetup(const std::string& folder, const std::string& name,
+                       const std::string& content, bool compress = false) {
     const std::string language = "\x02\x01"
-                                 "English\x01\x02";
+                                 "English\x01s7=Damaged setup\x01\x02";
     const std::string body =
         testbytes::Block(language) + testbytes::Block("|http://|a.info|a.exe|t|0|") +
-        testbytes::Record(testbytes::FileContent("|engineprobe.exe*" + options + "|0|", probe),
-                          false);
+        testbytes::Record(testbytes::FileContent("|" + name + "|0|", content), compress);
     const std::string path = folder + "\\setup.exe";
     testfiles::WriteAll(path, testbytes::Package(testbytes::FakeStub(), body,
                                                  testbytes::BlankTrailer(), false));
     return path;
+}
+
+// A setup file whose engine record is engineprobe with `options` as its extra text.
+std::string WriteSetup(const std::string& folder, const std::string& options) {
+    return WriteSetup(folder, "engineprobe.exe*" + options, EngineProbe());
 }
 
 } // namespace
@@ -60,4 +74,100 @@ TEST(ExtractAndRunSetup, CompletedOnlyWhenTheEngineDeletedTheAtom) {
         EXPECT_EQ(GlobalFindAtomA(atom.c_str()), 0);
     }
     RemoveTree(folder, true);
+}
+
+// When no engine ran, the kernel ends with 1603 for a failure and 1602 for a cancel;
+// an engine's code passes on whole.
+TEST(ExtractAndRunSetup, ExitCodeTellsWhatHappened) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string& folder)> setup;
+        uint32_t code;
+        bool box; // the damaged-file box, answered
+    };
+    const Case cases[] = {
+        {"engine's code", [](const std::string& f) { return WriteSetup(f, "/ExitCode=0xC0000005"); },
+         0xC0000005u, false},
+        {"damaged record",
+         [](const std::string& f) {
+             // Deflated: a changed byte breaks the stream (no checksum here).
+             std::string bytes = testfiles::ReadAll(
+                 WriteSetup(f, "engineprobe.exe*/ExitCode=0", EngineProbe(), true));
+             bytes[bytes.size() / 2] ^= 0x55;
+             testfiles::WriteAll(f + "\\setup.exe", bytes);
+             return f + "\\setup.exe";
+         },
+         kExitInstallFailure, true},
+        {"no engine in the package",
+         [](const std::string& f) { return WriteSetup(f, "readme.txt", "read me"); },
+         kExitInstallFailure, false},
+        {"engine that cannot start",
+         [](const std::string& f) { return WriteSetup(f, "readme.txt*", "not a program"); },
+         kExitInstallFailure, false},
+        {"missing setup file", [](const std::string& f) { return f + "\\none.exe"; },
+         kExitInstallFailure, true},
+    };
+    const std::string folder = TempDir(true) + "LaunchExitTest";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveTree(folder, true);
+        CreateDirectoryA(folder.c_str(), nullptr);
+        const std::string setup = c.setup(folder);
+        SetStubExitCode(0);
+        std::vector<std::string> boxes;
+        {
+            dialogtest::BoxAnswerer answerer(0);
+            ExtractAndRunSetup(folder + "\\SETUP_1", setup, "", "", false);
+            boxes = answerer.Seen();
+        }
+        EXPECT_EQ(StubExitCode(), c.code);
+        ASSERT_EQ(boxes.size(), c.box ? 1u : 0u);
+        if (c.box) {
+            EXPECT_NE(boxes[0].find("Error|"), std::string::npos) << boxes[0];
+        }
+    }
+    RemoveTree(folder, true);
+}
+
+TEST(ExtractionPrompts, VolumeQuestionInTheLanguageAndCancelGoesBack) {
+    const std::string language = "\x02\x01"
+                                 "English\x01s8=Insert disk <DISK_NUM> of the set\x01"
+                                 "Attention=Next disk\x01\x02";
+    MemorySource source(testbytes::Package(
+        testbytes::FakeStub(),
+        testbytes::Block(language) + testbytes::Block("|http://|a.info|a.exe|t|0|"),
+        testbytes::BlankTrailer(), false));
+    ExtractionPrompts prompts{TGFileInfo(source)};
+    for (const int slot : {0, 1}) { // OK, Cancel
+        std::vector<std::string> boxes;
+        bool answer = false;
+        {
+            dialogtest::BoxAnswerer answerer(slot);
+            answer = prompts.AskForVolume(12);
+            boxes = answerer.Seen();
+        }
+        EXPECT_EQ(answer, slot == 0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].substr(0, boxes[0].find('|')), "Next disk");
+        EXPECT_NE(boxes[0].find("Insert disk 12 of the set"), std::string::npos) << boxes[0];
+    }
+}
+
+TEST(ExtractionPrompts, OnlyTheFirstFailedWriteIsShownWithItsSizes) {
+    const TGFileInfo none;
+    ExtractionPrompts prompts(none);
+    std::vector<std::string> boxes;
+    {
+        dialogtest::BoxAnswerer answerer(0);
+        prompts.ReportWriteFailure("C:\\nowhere\\a.txt", 7, ERROR_PATH_NOT_FOUND);
+        prompts.ReportWriteFailure("C:\\nowhere\\b.txt", 9, ERROR_PATH_NOT_FOUND);
+        prompts.ReportFolderFailure("C:\\nowhere", ERROR_ACCESS_DENIED);
+        boxes = answerer.Seen();
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find("C:\\nowhere\\a.txt"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("Unable to save Extracted File!"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("Data Size: \t7 Bytes"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[1].find("C:\\nowhere"), std::string::npos) << boxes[1];
+    EXPECT_NE(boxes[1].find("Unable to create Directory!"), std::string::npos) << boxes[1];
 }

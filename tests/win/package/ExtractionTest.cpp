@@ -1,16 +1,18 @@
 // Extraction of setup files made by stubpack (tests/data/extraction) on the real
 // Windows API: files, folders, dates, progress, the agent, damaged packages, refused
-// names and the boxes that the extraction shows, answered as a user would.
+// names, what extraction asks of its host (the next volume, failed writes) and a stop
+// that the host requests.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
-#include <thread>
 #include <vector>
 
-#include "BoxAnswerer.h"
 #include "TestFiles.h"
 #include "package/ByteSource.h"
 #include "package/FileInfo.h"
@@ -21,8 +23,6 @@
 #include "support/win/FileRemoval.h"
 #include "support/win/Folders.h"
 #include "support/win/SystemInfo.h"
-
-using dialogtest::BoxAnswerer;
 
 using testfiles::ReadAll;
 using testfiles::WriteAll;
@@ -55,22 +55,49 @@ void RecordProgress(int mode, int minimum, int maximum, int position, int step,
     g_progress.push_back({mode, minimum, maximum, position, step});
 }
 
-struct Outcome {
-    bool valid = false;
-    std::string engineName;
+// Answers extraction's questions as a test case needs and writes down what it was
+// asked and told.
+struct TestHost final : ExtractionHost {
+    std::function<bool(int volume)> answerVolume = [](int) { return true; };
+    std::function<bool()> stop = [] { return false; };
+    std::vector<int> volumesAsked;
+    std::vector<std::string> writeFailures; // "path|body size"
+    std::vector<std::string> folderFailures;
+
+    bool AskForVolume(int volume) override {
+        volumesAsked.push_back(volume);
+        return answerVolume(volume);
+    }
+    void ReportWriteFailure(const std::string& path, uint64_t bodySize, unsigned long) override {
+        writeFailures.push_back(path + "|" + std::to_string(bodySize));
+    }
+    void ReportFolderFailure(const std::string& folder, unsigned long) override {
+        folderFailures.push_back(folder);
+    }
+    bool StopRequested() override { return stop(); }
 };
 
-const VolumePrompt kPrompt{"Please insert disk <disk_num> of the set", "Next disk",
-                           "|&OK|&Cancel|&Yes|&No|&Abort|&Retry|&Ignore|", 0};
+struct Outcome {
+    ExtractionResult result = ExtractionResult::Damaged;
+    std::string engineName;
+    bool valid() const { return result == ExtractionResult::Complete; }
+};
 
-Outcome Extract(const std::string& package, const std::string& target,
+Outcome Extract(const std::string& package, const std::string& target, TestHost& host,
                 const std::string& agentName = {}, bool forcePrompt = false) {
     Outcome outcome;
     outcome.engineName = "left over";
     g_progress.clear();
-    ExtractPackage(package, target, agentName, outcome.valid, RecordProgress, kPrompt, forcePrompt,
-                   outcome.engineName);
+    outcome.result =
+        ExtractPackage(package, target, agentName, RecordProgress, host, forcePrompt,
+                       outcome.engineName);
     return outcome;
+}
+
+Outcome Extract(const std::string& package, const std::string& target,
+                const std::string& agentName = {}) {
+    TestHost host;
+    return Extract(package, target, host, agentName);
 }
 
 // The stamp that the package stores for `name`.
@@ -98,7 +125,7 @@ TEST(Extraction, EveryFileWithItsFoldersDateAndOneStepEach) {
     const std::string target = scratch / "SETUP_1";
     const std::string package = DataPath("nested-setup.exe");
     const Outcome outcome = Extract(package, target);
-    EXPECT_TRUE(outcome.valid);
+    EXPECT_TRUE(outcome.valid());
     EXPECT_EQ(outcome.engineName, "Engine.exe*/S");
 
     EXPECT_EQ(ReadAll(target + "\\Engine.exe"), "MZ engine");
@@ -140,7 +167,7 @@ TEST(Extraction, AgentIsTheKernelWithTheHeaderBlocks) {
     WriteAll(package, ReadAll(DataPath("nested-setup.exe")));
     // Only the file name of the agent's name counts.
     const Outcome outcome = Extract(package, target, "C:\\elsewhere\\Agent.exe");
-    EXPECT_TRUE(outcome.valid);
+    EXPECT_TRUE(outcome.valid());
     const std::string agentPath = target + "\\Agent.exe";
     const std::string agent = ReadAll(agentPath);
     ASSERT_GT(agent.size(), 256u + 74u);
@@ -164,7 +191,7 @@ TEST(Extraction, AgentOnlyFromAProgram) {
     const ScratchFolder scratch;
     const std::string package = scratch / "Setup.bin";
     WriteAll(package, ReadAll(DataPath("nested-setup.exe")));
-    EXPECT_TRUE(Extract(package, scratch / "out", "Agent.exe").valid);
+    EXPECT_TRUE(Extract(package, scratch / "out", "Agent.exe").valid());
     EXPECT_TRUE(PathExists(scratch / "out\\Engine.exe"));
     EXPECT_FALSE(PathExists(scratch / "out\\Agent.exe"));
 }
@@ -200,41 +227,35 @@ TEST(Extraction, DamagedPackagesAreNotValid) {
         }
         WriteAll(package, bytes);
         const Outcome outcome = Extract(package, scratch / "out");
-        EXPECT_FALSE(outcome.valid) << c.name;
+        EXPECT_FALSE(outcome.valid()) << c.name;
     }
 }
 
 TEST(Extraction, MissingPackageExtractsNothing) {
     const ScratchFolder scratch;
     const Outcome outcome = Extract(scratch / "none.exe", scratch / "out");
-    EXPECT_FALSE(outcome.valid);
+    EXPECT_FALSE(outcome.valid());
     EXPECT_EQ(outcome.engineName, "");
     EXPECT_FALSE(PathExists(scratch / "out"));
 }
 
-TEST(Extraction, RefusedNamesWriteNothingOutsideAndTellOnce) {
+TEST(Extraction, RefusedNamesWriteNothingOutsideAndAreReported) {
     const ScratchFolder scratch;
     const std::string target = scratch / "inner\\SETUP_2";
-    std::vector<std::string> boxes;
-    Outcome outcome;
-    {
-        BoxAnswerer answerer(0);
-        outcome = Extract(DataPath("refused-setup.exe"), target);
-        // A second package in the same process: its failures are counted, not shown.
-        Extract(DataPath("refused-setup.exe"), scratch / "second");
-        boxes = answerer.Seen();
-    }
-    EXPECT_TRUE(outcome.valid);
+    TestHost host;
+    const Outcome outcome = Extract(DataPath("refused-setup.exe"), target, host);
+    EXPECT_TRUE(outcome.valid());
     EXPECT_EQ(outcome.engineName, "Engine.exe*");
     EXPECT_EQ(ReadAll(target + "\\good.txt"), "inside");
     EXPECT_EQ(ReadAll(target + "\\Engine.exe"), "MZ engine");
     EXPECT_FALSE(PathExists(scratch / "inner\\evil.txt"));
     EXPECT_FALSE(PathExists("C:\\evil2.txt"));
-    EXPECT_TRUE(PathExists(scratch / "second\\good.txt"));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("Unable to save Extracted File!"), std::string::npos) << boxes[0];
-    EXPECT_NE(boxes[0].find("C:\\evil2.txt"), std::string::npos) << boxes[0];
-    EXPECT_NE(boxes[0].find("Data Size: \t7 Bytes"), std::string::npos) << boxes[0];
+    // Each refused name is reported with the size of its data.
+    std::vector<std::string> failures = host.writeFailures;
+    std::sort(failures.begin(), failures.end());
+    EXPECT_EQ(failures, (std::vector<std::string>{target + "\\..\\evil.txt|7",
+                                                  target + "\\C:\\evil2.txt|7"}));
+    EXPECT_TRUE(host.folderFailures.empty());
     // Every file counts in the progress, written or refused.
     EXPECT_EQ(std::count(g_progress.begin(), g_progress.end(), ProgressCall{1, 0, 0, 0, 1}), 4);
 }
@@ -242,17 +263,12 @@ TEST(Extraction, RefusedNamesWriteNothingOutsideAndTellOnce) {
 TEST(Extraction, TargetThatCannotBeMadeIsToldAndTheWritesFail) {
     const ScratchFolder scratch;
     WriteAll(scratch / "plain-file", "x");
-    std::vector<std::string> boxes;
-    Outcome outcome;
-    {
-        BoxAnswerer answerer(0);
-        outcome = Extract(DataPath("nested-setup.exe"), scratch / "plain-file\\SETUP_3");
-        boxes = answerer.Seen();
-    }
-    EXPECT_TRUE(outcome.valid);
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_NE(boxes[0].find("Unable to create Directory!"), std::string::npos) << boxes[0];
-    EXPECT_NE(boxes[1].find("Unable to save Extracted File!"), std::string::npos) << boxes[1];
+    TestHost host;
+    const Outcome outcome = Extract(DataPath("nested-setup.exe"), scratch / "plain-file\\SETUP_3",
+                                    host);
+    EXPECT_TRUE(outcome.valid());
+    EXPECT_EQ(host.folderFailures, std::vector<std::string>{scratch / "plain-file\\SETUP_3"});
+    EXPECT_EQ(host.writeFailures.size(), 6u) << "every record fails (big.bin has three)";
 }
 
 TEST(Extraction, VolumePromptCancelledStartsNothing) {
@@ -265,19 +281,13 @@ TEST(Extraction, VolumePromptCancelledStartsNothing) {
         const std::string package = scratch / "Setup.exe.001";
         WriteAll(package, ReadAll(DataPath("volume-setup.exe")));
         if (c.nextVolumeThere) WriteAll(scratch / "Setup.exe.002", "not read");
-        std::vector<std::string> boxes;
-        Outcome outcome;
-        {
-            BoxAnswerer answerer(1); // Cancel
-            outcome = Extract(package, scratch / "out", {}, c.forcePrompt);
-            boxes = answerer.Seen();
-        }
-        EXPECT_TRUE(outcome.valid);
+        TestHost host;
+        host.answerVolume = [](int) { return false; }; // Cancel
+        const Outcome outcome = Extract(package, scratch / "out", host, {}, c.forcePrompt);
+        EXPECT_EQ(outcome.result, ExtractionResult::Cancelled);
         EXPECT_EQ(outcome.engineName, "") << "a cancelled prompt starts nothing";
         EXPECT_TRUE(PathExists(scratch / "out\\big.bin")) << "the first volume is extracted";
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].substr(0, boxes[0].find('|')), "Next disk");
-        EXPECT_NE(boxes[0].find("Please insert disk 2 of the set"), std::string::npos) << boxes[0];
+        EXPECT_EQ(host.volumesAsked, std::vector<int>{2});
         EXPECT_EQ(g_progress.back(), (ProgressCall{1, 0, 0, 0, 1}));
     }
 }
@@ -286,35 +296,65 @@ TEST(Extraction, VolumeSetWaitsForTheMissingVolumeAndJoinsTheSplitFile) {
     const ScratchFolder scratch;
     const std::string package = scratch / "Setup.exe.001";
     WriteAll(package, ReadAll(DataPath("span-setup.exe.001")));
-    std::vector<std::string> boxes;
-    Outcome outcome;
-    DWORD elapsed = 0;
-    {
-        BoxAnswerer answerer(0); // OK, whether the volume is there or not
-        // The second volume arrives once it has been asked for twice: given up on
-        // only as late as a box may take to show, so that a busy machine still sees
-        // both questions.
-        std::thread disc([&] {
-            dialogtest::WaitUntil([&] { return answerer.Seen().size() >= 2; },
-                                  dialogtest::kShowDeadlineMs);
+    TestHost host;
+    // OK without the volume, then OK with the volume put in place.
+    host.answerVolume = [&](int) {
+        if (host.volumesAsked.size() == 2)
             WriteAll(scratch / "Setup.exe.002", ReadAll(DataPath("span-setup.exe.002")));
-        });
-        const DWORD start = GetTickCount();
-        outcome = Extract(package, scratch / "out");
-        elapsed = GetTickCount() - start;
-        disc.join();
-        boxes = answerer.Seen();
-    }
-    EXPECT_TRUE(outcome.valid);
+        return true;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome outcome = Extract(package, scratch / "out", host);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(outcome.valid());
     EXPECT_EQ(outcome.engineName, "Engine.exe*/S");
-    ASSERT_GE(boxes.size(), 2u);
-    for (const std::string& box : boxes)
-        EXPECT_NE(box.find("Please insert disk 2 of the set"), std::string::npos) << box;
+    EXPECT_EQ(host.volumesAsked, (std::vector<int>{2, 2}));
     // Half a second after every answer, and once more at the end.
-    EXPECT_GE(elapsed, 500 * (boxes.size() + 1));
+    EXPECT_GE(elapsed, std::chrono::milliseconds(500 * 3));
     // The file that goes on from the first volume into the second is whole.
     EXPECT_EQ(ReadAll(scratch / "out\\big.bin"), Pattern(250000));
     EXPECT_EQ(ReadAll(scratch / "out\\Docs\\Readme.txt").size(), 9000u);
     EXPECT_EQ(std::count(g_progress.begin(), g_progress.end(), ProgressCall{1, 0, 0, 0, 1}), 4 + 1)
         << "a step per file and one for the volume";
+}
+
+// A stop that the host requests ends the work at the next look: between records,
+// inside a record of several pieces, at a volume prompt. Nothing may start then.
+TEST(Extraction, StopRequestedEndsTheWorkAndNamesNoEngine) {
+    struct Case {
+        const char* name;
+        const char* package;
+        int stopAfterSteps; // progress steps (new files) before the stop
+        bool stopAtPrompt;
+    };
+    const Case cases[] = {
+        {"before the first record", "nested-setup.exe", 0, false},
+        {"after two files", "nested-setup.exe", 2, false},
+        {"at the volume prompt", "volume-setup.exe", 1000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScratchFolder scratch;
+        const std::string package = scratch / "Setup.exe.001";
+        WriteAll(package, ReadAll(DataPath(c.package)));
+        TestHost host;
+        bool stopped = false;
+        host.answerVolume = [&](int) {
+            stopped = c.stopAtPrompt;
+            return true;
+        };
+        host.stop = [&] {
+            const auto steps =
+                std::count(g_progress.begin(), g_progress.end(), ProgressCall{1, 0, 0, 0, 1});
+            return stopped || steps >= c.stopAfterSteps;
+        };
+        const Outcome outcome = Extract(package, scratch / "out", host);
+        EXPECT_EQ(outcome.result, ExtractionResult::Stopped);
+        EXPECT_EQ(outcome.engineName, "");
+        if (!c.stopAtPrompt) {
+            EXPECT_LE(std::count(g_progress.begin(), g_progress.end(), ProgressCall{1, 0, 0, 0, 1}),
+                      c.stopAfterSteps + 1);
+        }
+        EXPECT_EQ(host.volumesAsked.size(), c.stopAtPrompt ? 1u : 0u);
+    }
 }

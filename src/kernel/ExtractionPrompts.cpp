@@ -1,0 +1,52 @@
+#include "kernel/ExtractionPrompts.h"
+
+#include "kernel/MainWindow.h"
+#include "support/Numbers.h"
+#include "support/TextEdit.h"
+#include "support/win/Disks.h"
+#include "support/win/FileIO.h"
+#include "support/win/SystemError.h"
+#include "ui/PackageLanguage.h"
+#include "ui/win/MessageBoxes.h"
+
+namespace {
+
+constexpr char kDefaultButtons[] = "|&OK|&Cancel|&Yes|&No|&Abort|&Retry|&Ignore|";
+
+// Failed file writes of this process: only the first one is shown to the user.
+int g_saveFailureCount = 0;
+
+} // namespace
+
+ExtractionPrompts::ExtractionPrompts(const TGFileInfo& package)
+    : volumeText_(LangString(package, "s8",
+                             "Please insert <B>DISK #<DISK_NUM></B> and press OK to continue")),
+      volumeCaption_(LangString(package, "Attention", "Attention")),
+      buttons_(LangString(package, "BtnText", kDefaultButtons)), charset_(LangCharset(package)) {}
+
+bool ExtractionPrompts::AskForVolume(int volume) {
+    const std::string text = ReplaceAllText(volumeText_, "<DISK_NUM>", DecimalText(volume));
+    return ConfirmOkCancel(BoxOwner(kOwnerNone), text, volumeCaption_, buttons_, charset_);
+}
+
+void ExtractionPrompts::ReportWriteFailure(const std::string& path, uint64_t bodySize,
+                                           unsigned long error) {
+    if (++g_saveFailureCount != 1 || StopRequested()) return;
+    const std::string text =
+        Concat(path, "<P><P>Unable to save Extracted File!<P><P>", ErrorCodeText(error),
+               "<P>  Data Size: <T>", DecimalText(bodySize), " Bytes<P>  File Size:  <T>",
+               DecimalText(FileSizeOf(path)), " Bytes<P>  Bytes Free: <T>",
+               DecimalText(static_cast<long long>(DiskFree(path))), " Bytes");
+    ErrorBox(BoxOwner(kOwnerNone), text, std::string(), std::string(), 0);
+}
+
+void ExtractionPrompts::ReportFolderFailure(const std::string& folder, unsigned long error) {
+    if (StopRequested()) return;
+    ErrorBox(BoxOwner(kOwnerNone),
+             Concat(folder, "<P><P>Unable to create Directory!<P><P>", ErrorCodeText(error)),
+             std::string(), std::string(), 0);
+}
+
+bool ExtractionPrompts::StopRequested() {
+    return MainLoopQuitRequested();
+}

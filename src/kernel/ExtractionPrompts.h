@@ -1,0 +1,31 @@
+// The kernel's answers to what extraction asks: the volume prompt and the failure
+// boxes in the package's language, and the end of the work once the main window is
+// gone.
+#pragma once
+
+#include <string>
+
+#include "package/FileInfo.h"
+#include "package/win/Extraction.h"
+
+class ExtractionPrompts final : public ExtractionHost {
+  public:
+    explicit ExtractionPrompts(const TGFileInfo& package);
+
+    bool AskForVolume(int volume) override;
+    // Only the first failed write of the process is shown.
+    void ReportWriteFailure(const std::string& path, uint64_t bodySize,
+                            unsigned long error) override;
+    void ReportFolderFailure(const std::string& folder, unsigned long error) override;
+    // True once the main window has been destroyed or the main loop's end requested.
+    bool StopRequested() override;
+
+    const std::string& Buttons() const { return buttons_; }
+    int Charset() const { return charset_; }
+
+  private:
+    std::string volumeText_; // holds the placeholder "<DISK_NUM>"
+    std::string volumeCaption_;
+    std::string buttons_;
+    int charset_;
+};
