@@ -1,6 +1,6 @@
 """A user closes the progress window while the kernel works: twice (the first close only
 asks a download to stop), during the wait before extraction, during the extraction of
-thousands of small files and at a volume prompt. The work ends at its next pump: no
+thousands of small files and at a volume prompt (the prompt goes with the window). The work ends at its next pump: no
 engine starts, no further box shows, the SETUP_ folder goes, and the kernel ends with
 1602 (cancelled by the user), read in full through the test kit's exit-code runner."""
 import os
@@ -73,10 +73,8 @@ class CloseDuringWork(unittest.TestCase):
         run = installkit.Run(f'"{winehost.winpath(setup)}"')
         self.assertTrue(installkit.wait_for_box("CloseSet.exe"), "no volume prompt")
         close_twice(setup, shown=False)
-        # The open prompt is answered with OK while its volume is still missing: the
-        # kernel would ask again, had the close not ended the work.
-        box = installkit.answer_box("&OK", process="CloseSet.exe")
-        self.assertIsNotNone(box)
+        # The open prompt goes with the window (its loop sees the quit), and the kernel
+        # asks nothing more although the volume is still missing.
         self.assert_cancelled_and_clean(setup, run)
 
     def test_first_close_alone_lets_the_work_go_on(self):
@@ -87,7 +85,8 @@ class CloseDuringWork(unittest.TestCase):
         self.assertEqual(rc, 0)
         code, _, err = run.wait()
         self.assertEqual(code, 0, err)
-        self.assertIn("a.txt|1", installkit.values(installkit.read_report(self.report), "FILE"))
+        files = installkit.values(installkit.read_report(self.report), "FILE")
+        self.assertTrue(any(f.startswith("a.txt|1|") for f in files), files)
 
 
 if __name__ == "__main__":

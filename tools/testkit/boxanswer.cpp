@@ -68,7 +68,8 @@ struct BoxSearch {
 
 BOOL CALLBACK FindBox(HWND window, LPARAM parameter) {
     auto* search = reinterpret_cast<BoxSearch*>(parameter);
-    char className[64] = {};
+    // Room for the longest class name: an installer's class is its full path.
+    char className[257] = {};
     GetClassNameA(window, className, sizeof className);
     if (lstrcmpiA(className, search->className) != 0) return TRUE;
     if (!search->hiddenToo && !IsWindowVisible(window)) return TRUE;
