@@ -4,6 +4,7 @@
 #include "kernel/ExtractionPrompts.h"
 #include "kernel/KernelState.h"
 #include "kernel/MainWindow.h"
+#include "kernel/WebInstall.h"
 #include "package/EngineCommand.h"
 #include "package/win/Extraction.h"
 #include "package/win/TempFolder.h"
@@ -71,7 +72,7 @@ void RunPackage(HWND mainWindow) {
     const TGFileInfo& stub = StubFileInfo();
     const std::string agentName = stub.CreatesAgent() ? stub.AgentExeName() : "";
     if (stub.IsWebInstaller()) {
-        // The web download arrives with the web installer work.
+        RunWebInstaller(agentName);
     } else {
         std::string packagePath = ExePath();
         const std::string firstVolume = SwitchValue("/SpanDiskFName1=");

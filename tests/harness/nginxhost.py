@@ -17,6 +17,9 @@ nginx (document root DOCROOT):
 The odd server (files of the same DOCROOT, with the Content-Length and
 Last-Modified nginx would send):
     /cut/N/NAME           announces the whole file, sends its first N bytes and closes
+    /cutplain/N/NAME      as /cut/ for a request without a range; a request for the
+                          bytes from S on gets a 206 with exactly those bytes (a server
+                          whose connection broke once, and that continues)
     /nolength/NAME        the whole file without Content-Length, ended by the close
     /chunked/NAME         the whole file in chunks (Transfer-Encoding), no Content-Length
     /otherrange/NAME      200 with the whole file; asked for a range, a 206 for all bytes
@@ -189,15 +192,23 @@ class _OddHandler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(body)
             return
         count = None
-        if kind == "cut":
+        if kind in ("cut", "cutplain"):
             count, _, rest = rest.partition("/")
             count = int(count)
-        found = self._file(rest) if kind in ("cut", "nolength", "chunked", "otherrange") else None
+        found = self._file(rest) if kind in ("cut", "cutplain", "nolength", "chunked",
+                                             "otherrange") else None
         if not found:
             self._head(404, [("Content-Type", "text/plain"), ("Content-Length", "0")])
             return
         data, modified = found
-        if kind == "cut":
+        asked = self.headers.get("Range", "")
+        if kind == "cutplain" and asked.startswith("bytes=") and asked.endswith("-"):
+            start = int(asked[6:-1])
+            self._head(206, [("Content-Length", str(len(data) - start)),
+                             ("Last-Modified", modified),
+                             ("Content-Range", f"bytes {start}-{len(data) - 1}/{len(data)}")])
+            self.wfile.write(data[start:])
+        elif kind in ("cut", "cutplain"):
             self._head(200, [("Content-Length", str(len(data))), ("Last-Modified", modified)])
             self.wfile.write(data[:count])
         elif kind == "nolength":

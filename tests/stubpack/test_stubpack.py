@@ -575,7 +575,7 @@ class StubpackTest(unittest.TestCase):
         self.assertExtractsTo(setup, folder)
         real_blocks = packagefile.header_blocks(real)
         url, name, always, _, size = packagefile.list_fields(real_blocks[2])
-        self.assertEqual((url, name, always, size), (b"https://example.com/dl", b"Product Setup.exe",
+        self.assertEqual((url, name, always, size), (b"", b"Product Setup.exe",
                                                      b"0", b""))
 
         # The web installer: the same kernel, language and configuration, no records, and

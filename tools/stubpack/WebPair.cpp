@@ -23,7 +23,9 @@ std::string NameOf(const std::string& path) {
 } // namespace
 
 std::string RealSetupWebBlock(const WebPairPlan& pair, const std::string& realName) {
-    return ListOf({pair.url, realName, "0", pair.storedToken, ""});
+    // No address: only the token ties the real file to its web installers, so the same
+    // file can be served from any address (mirrors, a move to another server).
+    return ListOf({"", realName, "0", pair.storedToken, ""});
 }
 
 std::string WebInstallerWebBlock(const WebPairPlan& pair, const std::string& realName,

@@ -137,6 +137,7 @@ TEST(WebPairBlocks, BothCarryTheTokenAndOnlyTheWebInstallerThePin) {
         EXPECT_EQ(web.WebFileSha256(), kDigest);
         EXPECT_TRUE(web.SameWebToken(real)) << url;
         EXPECT_EQ(real.WebFileSha256(), "") << url;
+        EXPECT_EQ(real.WebUrl(), "") << "the real file may be served from any address";
         EXPECT_FALSE(real.WebAlwaysDownload());
     }
 }

@@ -1,0 +1,146 @@
+#include "kernel/WebInstall.h"
+
+#include <windows.h>
+
+#include "kernel/KernelState.h"
+#include "kernel/Launch.h"
+#include "kernel/MainWindow.h"
+#include "net/win/HttpClient.h"
+#include "package/SpaceRules.h"
+#include "package/win/TempFolder.h"
+#include "package/Trailer.h"
+#include "support/DownloadAbort.h"
+#include "support/FilePaths.h"
+#include "support/Numbers.h"
+#include "support/PathText.h"
+#include "support/TextEdit.h"
+#include "support/win/CommandLine.h"
+#include "support/win/FileDigest.h"
+#include "support/win/FileIO.h"
+#include "support/win/Folders.h"
+#include "support/win/MessagePump.h"
+#include "support/win/SystemInfo.h"
+#include "ui/PackageLanguage.h"
+#include "ui/win/MessageBoxes.h"
+
+namespace {
+
+constexpr char kDefaultButtons[] = "|&OK|&Cancel|&Yes|&No|&Abort|&Retry|&Ignore|";
+constexpr char kDeclined[] = "!";
+constexpr char kBadToken[] = "Bad Secret Token!";
+constexpr char kDownloadAborted[] = "Download Aborted";
+// A certificate that follows the package is at most this long; a longer tail is kept.
+constexpr uint64_t kCertificateLimit = 10000;
+// Trailer byte 69 (IsAutoUpdateProg) lies this many bytes before the end of the file.
+constexpr size_t kAgentByteFromEnd = 5;
+
+// The web installer's own agent: the running file without a signature that follows
+// its package, marked as an agent.
+void WriteWebInstallerAgent(const std::string& agentName) {
+    std::string data = ReadFilePart(ExePath());
+    const uint64_t end = PackageEndPointer(data);
+    if (end < data.size() && data.size() - end < kCertificateLimit)
+        data.resize(static_cast<size_t>(end));
+    if (data.size() > kAgentByteFromEnd) data[data.size() - kAgentByteFromEnd] = 1;
+    WriteFileText(Concat(SetupTempDir(), "\\", agentName), data, FileDosDate(ExePath()), false);
+}
+
+// The file belongs to this installer: the same web token and, when this installer
+// pins one, the same SHA-256. A pin that CNG cannot check counts as not matched.
+bool BelongsToThisInstaller(const std::string& path) {
+    const TGFileInfo& self = StubFileInfo();
+    const TGFileInfo file(path);
+    if (!self.SameWebToken(file)) return false;
+    const std::string pin = self.WebFileSha256();
+    return pin.empty() || FileMatchesPin(path, pin);
+}
+
+} // namespace
+
+void RunWebInstaller(const std::string& agentName) {
+    const TGFileInfo& self = StubFileInfo();
+    if (!agentName.empty()) WriteWebInstallerAgent(agentName);
+    std::string source = self.WebUrl();
+    const std::string fileName = FileNamePart(self.WebFileName());
+    if (!self.WebAlwaysDownload() && !fileName.empty() && PathExists(ExeDir(true) + fileName))
+        source = ExeDir(false);
+    WebDownloadSetup(SetupTempDir(), source, fileName);
+}
+
+void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
+                      const std::string& fileName) {
+    const TGFileInfo& self = StubFileInfo();
+    const std::string buttons = LangString(self, "BtnText", kDefaultButtons);
+    const int charset = LangCharset(self);
+    std::string errorText;
+    bool declined = false; // No to the download question
+    bool deleteAfter = false;
+    const std::string localPath = SetTrailingBackslash(source, true) + fileName;
+    const bool hide = HasSwitch("/hide") || self.RunHidden();
+    const std::string url = Concat(source, "/", fileName);
+    std::string target;
+
+    if (!fileName.empty() && PathExists(localPath)) {
+        // A file beside the installer is used in place: no question, no download.
+        target = localPath;
+    } else {
+        SetStatusText(StatusLineHandle(), LangString(self, "s10", "Downloading File..."),
+                      LangFontName(self), LangFontSize(self), charset);
+        if (self.AskBeforeDownload() && !hide) {
+            // Not a number, or a negative one, shows as 0.
+            const int64_t size = ParseInt64(self.WebFileSize()).value_or(0);
+            const std::string text = ReplaceAllText(
+                LangString(self, "s11",
+                           "<b>INTERNET DOWNLOAD</b><p><p>Zavrex will download the Setup File "
+                           "from the Internet...<p>Please make sure your Internet connection "
+                           "is properly set.<p><p>Continue with Setup?<p><P>Size: <SIZE> MB<P>"),
+                "<SIZE>", FormatMegabytes(static_cast<double>(size < 0 ? 0 : size)));
+            declined = !ConfirmYesNo(BoxOwner(kOwnerNone), text,
+                                     LangString(self, "Confirm", "Confirm"), buttons, charset,
+                                     0); // no time-out
+            if (declined) errorText = kDeclined;
+        }
+        std::string reason;
+        if (!InternetConnected(reason)) {
+            errorText = LangString(self, "s12",
+                                   "No valid Internet Connection.<p>Can not Download File!");
+            if (!reason.empty()) Append(errorText, "<P><P>", reason);
+        }
+        SetDownloadAbort(false);
+        target = TempDir(true) + fileName;
+        if (errorText.empty()) {
+            // A file of that name left by an earlier run that did not end is never
+            // checked or run in place of this download.
+            DeleteFileA(target.c_str());
+            std::string content;
+            HTTP_DownloadFile_Incremental(hide ? nullptr : MainWindowHandle(), url, target,
+                                          content, MainProgressCallback, errorText);
+            // A download that ended without a text but without the whole file (a body
+            // cut short) has nothing to check: its partial file waits for the next run.
+            if (errorText.empty() && !PathExists(target))
+                errorText = Concat("Unable to open Internet Connection <P>URL: ", url);
+        }
+        if (errorText.empty()) deleteAfter = true;
+        if (!MainLoopQuitRequested()) {
+            WaitPumping(300, 0);
+            MainProgressCallback(0, 0, 10, 0, 1, std::string());
+            WaitPumping(700, 0);
+        }
+    }
+
+    if (errorText.empty() && !BelongsToThisInstaller(target))
+        errorText = Check404Page(target, std::string(), url, kBadToken);
+    if (errorText.empty() && !MainLoopQuitRequested())
+        ExtractAndRunSetup(tempFolder, target, std::string(), CommandTail(), !hide);
+    if (deleteAfter) DeleteFileA(target.c_str());
+
+    if (errorText.empty()) return;
+    // No engine ran: the user declined or stopped the download, or it failed.
+    const bool cancelled =
+        declined || errorText == kDownloadAborted || MainLoopQuitRequested();
+    SetStubExitCode(cancelled ? kExitUserCancelled : kExitInstallFailure);
+    // A closed window ends the work without a further box.
+    if (errorText != kDeclined && !MainLoopQuitRequested())
+        ErrorBox(BoxOwner(kOwnerNone), errorText, LangString(self, "Error", "Error"), buttons,
+                 charset);
+}

@@ -1,0 +1,191 @@
+"""Web installers made by stubpack's --web-pair, run under Wine against a real nginx on
+127.0.0.1: the real setup file is downloaded, proved to belong (web token and SHA-256)
+and run; what goes wrong is shown in a box and ends with 1603 (1602 when the user says
+No); the downloaded file and the SETUP_ folder never stay behind; an interrupted
+download is continued by the next run."""
+import glob
+import os
+import shutil
+import time
+import unittest
+
+import e2ekit
+import installkit
+import nginxhost
+from e2ekit import winehost
+from installkit import values
+
+FAILED = 1603
+CANCELLED = 1602
+PRODUCT = {"readme.txt": b"Read me\r\n", "big.bin": os.urandom(200000)}
+
+
+class WebInstaller(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder, cls.report = installkit.probe_folder("web")
+        cls.servers = nginxhost.Servers().__enter__()
+        cls.temp = installkit.host_path("C:\\users\\%s\\Temp" % os.environ.get("USER", "root"))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.servers.__exit__(None, None, None)
+
+    def setUp(self):
+        if os.path.exists(self.report):
+            os.remove(self.report)
+        self.work = os.path.join(self.folder, self._testMethodName)
+        os.makedirs(self.work)
+
+    def make_pair(self, name, url=None, options=()):
+        """The real setup file `name`, moved to nginx's folder, and its web installer in
+        the test's folder; returns (web installer, served real file)."""
+        real = installkit.make_setup(self.work, name, PRODUCT, options=[
+            "--web-pair", os.path.join(self.work, "Web" + name),
+            "--web-url", url or self.servers.url, *options])
+        served = os.path.join(self.servers.docroot, name)
+        shutil.move(real, served)
+        web = os.path.join(self.work, "Web" + name)
+        installkit.own_folder_number(web)
+        return web, served
+
+    def run_web(self, web, tail="/hide", answer=None):
+        """Runs the web installer; (exit code, lines of the box it showed or None)."""
+        run = installkit.Run(f'"{winehost.winpath(web)}" {tail}')
+        box = None
+        if answer is not None:
+            box = installkit.answer_box(answer, process=os.path.basename(web))
+        code, _, err = run.wait()
+        return code, box
+
+    def assert_nothing_left(self, web, name):
+        self.assertFalse(os.path.exists(installkit.setup_temp_folder(web)), "SETUP_ left")
+        self.assertFalse(os.path.exists(os.path.join(self.temp, name)), "download left")
+
+    def assert_engine_ran(self):
+        files = values(installkit.read_report(self.report), "FILE")
+        self.assertTrue(any(f.startswith("readme.txt|9|") for f in files), files)
+
+    def assert_nothing_ran(self):
+        self.assertFalse(os.path.exists(self.report), "the engine was started")
+
+    def test_download_checks_and_runs_the_real_setup_file(self):
+        web, _ = self.make_pair("WebReal1.exe")
+        code, _ = self.run_web(web)
+        self.assertEqual(code, 0)
+        self.assert_engine_ran()
+        self.assert_nothing_left(web, "WebReal1.exe")
+        self.assertEqual(glob.glob(os.path.join(self.temp, "WebReal1.exe.*")), [])
+
+    def test_refused_files_show_why_and_run_nothing(self):
+        def flip(path):
+            with open(path, "r+b") as f:
+                data = bytearray(f.read())
+                data[len(data) // 2] ^= 0x01  # inside a record: the token still matches
+                f.seek(0)
+                f.write(data)
+
+        def other_pair(path):
+            other = installkit.make_setup(self.work, "other.exe", PRODUCT, options=[
+                "--web-pair", os.path.join(self.work, "Webother.exe"),
+                "--web-url", self.servers.url])
+            shutil.copy(other, path)
+
+        cases = [
+            ("one byte changed", "WebFlip.exe", flip, "Bad Secret Token!"),
+            ("another pair's file", "WebOther.exe", other_pair, "Bad Secret Token!"),
+            ("missing on the server", "WebGone.exe", os.remove, "404 File Not Found"),
+        ]
+        for title, name, damage, text in cases:
+            with self.subTest(title):
+                web, served = self.make_pair(name)
+                damage(served)
+                code, box = self.run_web(web, answer="&OK")
+                self.assertIsNotNone(box, "no box")
+                self.assertIn(text, "\n".join(box))
+                self.assertEqual(code, FAILED)
+                self.assert_nothing_ran()
+                self.assert_nothing_left(web, name)
+
+    def test_refused_port_tells_the_connection_failed(self):
+        web, _ = self.make_pair("WebPort.exe", url="http://127.0.0.1:%d" % nginxhost.free_port())
+        code, box = self.run_web(web, answer="&OK")
+        self.assertIsNotNone(box, "no box")
+        self.assertIn("Unable to open Internet Connection", "\n".join(box))
+        self.assertEqual(code, FAILED)
+        self.assert_nothing_ran()
+
+    def test_file_beside_the_installer_is_used_in_place(self):
+        # No server answers: the file beside the web installer is all there is.
+        web, served = self.make_pair("WebLocal.exe",
+                                     url="http://127.0.0.1:%d" % nginxhost.free_port())
+        local = os.path.join(self.work, "WebLocal.exe")
+        shutil.copy(served, local)
+        code, _ = self.run_web(web)
+        self.assertEqual(code, 0)
+        self.assert_engine_ran()
+        self.assertTrue(os.path.exists(local), "a file beside the installer is never deleted")
+
+    def test_question_shows_the_size_and_no_ends_it(self):
+        web, served = self.make_pair("WebAsk.exe", options=["--ask-before-download"])
+        code, box = self.run_web(web, tail="", answer="&No")
+        self.assertIsNotNone(box, "no question")
+        size = os.path.getsize(served) / 1048576
+        self.assertIn("Size: %.3f MB" % size, "\n".join(box))
+        self.assertEqual(code, CANCELLED)
+        self.assert_nothing_ran()
+        self.assert_nothing_left(web, "WebAsk.exe")
+
+    def test_interrupted_download_is_continued(self):
+        name = "WebResume.exe"
+        # A server whose connection breaks after 50,000 bytes of a plain request and
+        # that answers a request for the rest with exactly the rest.
+        web, served = self.make_pair(name, url=self.servers.odd_url + "/cutplain/50000")
+        code, box = self.run_web(web, answer="&OK")
+        self.assertIn("Unable to open Internet Connection", "\n".join(box or []))
+        self.assertEqual(code, FAILED)
+        self.assert_nothing_ran()
+        partials = glob.glob(os.path.join(self.temp, name + ".*"))
+        self.assertEqual(len(partials), 1, partials)
+        self.assertEqual(os.path.getsize(partials[0]), 50000)
+        # The next run continues from the partial file; the file is whole, checked, run.
+        code, _ = self.run_web(web)
+        self.assertEqual(code, 0)
+        self.assert_engine_ran()
+        self.assertEqual(glob.glob(os.path.join(self.temp, name + "*")), [])
+        with open(os.path.join(self.servers.work, "odd.log")) as f:
+            self.assertRegex(f.read(), r'"GET /cutplain/50000/%s HTTP/1.1" 206' % name)
+
+    def test_server_ignoring_ranges_starts_over(self):
+        name = "WebWhole.exe"
+        os.makedirs(os.path.join(self.servers.docroot, "noranges"), exist_ok=True)
+        web, served = self.make_pair(name, url=self.servers.url + "/noranges")
+        os.rename(served, os.path.join(self.servers.docroot, "noranges", name))
+        served = os.path.join(self.servers.docroot, "noranges", name)
+        # A partial file of this server copy with wrong bytes: a 200 answer to the
+        # range request must replace it, never continue it.
+        size = os.path.getsize(served)
+        stamp = dos_stamp(os.path.getmtime(served))
+        partial = os.path.join(self.temp, "%s.%d" % (name, signed32(size + stamp)))
+        with open(partial, "wb") as f:
+            f.write(b"\xff" * 1000)
+        code, _ = self.run_web(web)
+        self.assertEqual(code, 0)
+        self.assert_engine_ran()
+        self.assertEqual(glob.glob(os.path.join(self.temp, name + "*")), [])
+
+
+def dos_stamp(seconds):
+    """A Last-Modified date (the server's GMT) as a DOS date-time."""
+    t = time.gmtime(seconds)
+    date = ((t.tm_year - 1980) << 9) | (t.tm_mon << 5) | t.tm_mday
+    return (date << 16) | (t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec // 2)
+
+
+def signed32(value):
+    value &= 0xFFFFFFFF
+    return value - (1 << 32) if value & 0x80000000 else value
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
