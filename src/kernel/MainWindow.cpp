@@ -5,6 +5,7 @@
 #include "kernel/AgentHooks.h"
 #include "kernel/KernelState.h"
 #include "kernel/Launch.h"
+#include "net/win/WinInet.h"
 #include "package/win/TempFolder.h"
 #include "support/DownloadAbort.h"
 #include "support/win/CommandLine.h"
@@ -155,6 +156,8 @@ void RunMainWindow() {
     if (IsWindow(window)) DestroyWindow(window);
     UnregisterClassA(StubClassName().c_str(), GetModuleHandleA(nullptr));
     SetDownloadAbort(true);
+    // Nothing downloads after the loop.
+    UnloadWinINet();
     NotifyPartner(43, 0);
 }
 
