@@ -7,8 +7,8 @@
 #include "kernel/MainWindow.h"
 #include "net/win/HttpClient.h"
 #include "package/SpaceRules.h"
-#include "package/win/TempFolder.h"
 #include "package/Trailer.h"
+#include "package/win/TempFolder.h"
 #include "support/DownloadAbort.h"
 #include "support/FilePaths.h"
 #include "support/Numbers.h"
@@ -102,8 +102,8 @@ void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
         }
         std::string reason;
         if (!InternetConnected(reason)) {
-            errorText = LangString(self, "s12",
-                                   "No valid Internet Connection.<p>Can not Download File!");
+            errorText =
+                LangString(self, "s12", "No valid Internet Connection.<p>Can not Download File!");
             if (!reason.empty()) Append(errorText, "<P><P>", reason);
         }
         SetDownloadAbort(false);
@@ -113,8 +113,8 @@ void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
             // checked or run in place of this download.
             DeleteFileA(target.c_str());
             std::string content;
-            HTTP_DownloadFile_Incremental(hide ? nullptr : MainWindowHandle(), url, target,
-                                          content, MainProgressCallback, errorText);
+            HTTP_DownloadFile_Incremental(hide ? nullptr : MainWindowHandle(), url, target, content,
+                                          MainProgressCallback, errorText);
             // A download that ended without a text but without the whole file (a body
             // cut short) has nothing to check: its partial file waits for the next run.
             if (errorText.empty() && !PathExists(target))
@@ -136,8 +136,7 @@ void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
 
     if (errorText.empty()) return;
     // No engine ran: the user declined or stopped the download, or it failed.
-    const bool cancelled =
-        declined || errorText == kDownloadAborted || MainLoopQuitRequested();
+    const bool cancelled = declined || errorText == kDownloadAborted || MainLoopQuitRequested();
     SetStubExitCode(cancelled ? kExitUserCancelled : kExitInstallFailure);
     // A closed window ends the work without a further box.
     if (errorText != kDeclined && !MainLoopQuitRequested())

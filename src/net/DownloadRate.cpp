@@ -14,17 +14,6 @@ void Push(int32_t* ring, size_t count, int32_t value) {
     ring[count - 1] = value;
 }
 
-// Fixed-point by hand, halves rounded away from zero: the formatted-output routines
-// would bring their whole floating-point machinery into the kernel for this number.
-// |value| stays below 2^40 here, so its hundredths fit.
-std::string TwoDecimals(double value) {
-    const bool negative = value < 0;
-    const auto hundredths = static_cast<uint64_t>((negative ? -value : value) * 100.0 + 0.5);
-    return Concat(std::string(negative && hundredths != 0 ? "-" : ""),
-                  DecimalText(hundredths / 100), ".",
-                  ZeroPad(static_cast<int64_t>(hundredths % 100), 2));
-}
-
 } // namespace
 
 std::string DownloadRateText::Update(bool first, int64_t total, int64_t position,
@@ -47,7 +36,7 @@ std::string DownloadRateText::Update(bool first, int64_t total, int64_t position
 
     if (elapsed > 0) {
         const double rate = static_cast<double>(bytes) / (elapsed / 1000.0) / 1024.0;
-        Append(text, TwoDecimals(rate), " KB/Sec");
+        Append(text, FixedDecimals(rate, 2), " KB/Sec");
     }
     return text;
 }

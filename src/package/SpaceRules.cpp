@@ -7,19 +7,8 @@
 #include "support/TextSearch.h"
 
 std::string FormatMegabytes(double bytes) {
-    // Larger sizes than any disk reports are held at this, so the scaled value fits.
-    constexpr double kLargest = 9e18;
-    const double clamped = bytes > kLargest ? kLargest : bytes;
-    const double megabytes = clamped > 0 ? clamped / 1048576.0 : 0.0;
-    const int decimals = megabytes > 10 ? 1 : megabytes < 1 ? 3 : 2;
-    // Fixed-point by hand: the formatted-output routines would bring their whole
-    // floating-point machinery into the kernel for this one number.
-    uint64_t scale = 1;
-    for (int i = 0; i < decimals; ++i)
-        scale *= 10;
-    const uint64_t scaled = static_cast<uint64_t>(megabytes * static_cast<double>(scale) + 0.5);
-    return Concat(DecimalText(scaled / scale), ".",
-                  ZeroPad(static_cast<int64_t>(scaled % scale), decimals));
+    const double megabytes = bytes > 0 ? bytes / 1048576.0 : 0.0;
+    return FixedDecimals(megabytes, megabytes > 10 ? 1 : megabytes < 1 ? 3 : 2);
 }
 
 char RoomiestDrive(char current, std::span<const DriveSpace> drives) {

@@ -52,8 +52,8 @@ std::string RandomText(int64_t low, int64_t high) {
     static std::atomic<uint64_t> calls{0};
     // The C clock functions rather than <chrono>, whose library part would carry the
     // C++ exception machinery into the kernel.
-    const uint64_t now = (static_cast<uint64_t>(std::time(nullptr)) << 20) ^
-                         static_cast<uint64_t>(std::clock());
+    const uint64_t now =
+        (static_cast<uint64_t>(std::time(nullptr)) << 20) ^ static_cast<uint64_t>(std::clock());
     const uint64_t random = Mix(now ^ Mix(calls.fetch_add(1)));
     // The width in unsigned arithmetic: 0 stands for the whole 64-bit range.
     const uint64_t width = static_cast<uint64_t>(high) - static_cast<uint64_t>(low) + 1;
@@ -107,4 +107,19 @@ std::optional<int64_t> ParseInt64(std::string_view text) {
 
 std::string BoolText(int64_t value) {
     return std::string(value != 0 ? kTrueText : kFalseText);
+}
+
+std::string FixedDecimals(double value, int decimals) {
+    decimals = decimals < 0 ? 0 : decimals > 9 ? 9 : decimals;
+    uint64_t scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    const double limit = 9e18 / static_cast<double>(scale);
+    double magnitude = value < 0 ? -value : value;
+    if (!(magnitude < limit)) magnitude = magnitude == magnitude ? limit : 0; // NaN gives 0
+    const auto scaled = static_cast<uint64_t>(magnitude * static_cast<double>(scale) + 0.5);
+    std::string text = DecimalText(scaled / scale);
+    if (value < 0 && scaled != 0) text.insert(0, 1, '-');
+    if (decimals > 0) Append(text, ".", ZeroPad(static_cast<int64_t>(scaled % scale), decimals));
+    return text;
 }

@@ -41,6 +41,12 @@ uint64_t HexToInt(std::string_view text);
 // Signed decimal 64-bit integer, or nothing when the text is not one.
 std::optional<int64_t> ParseInt64(std::string_view text);
 
+// `value` with exactly `decimals` (0..9) digits after a point, halves rounded away from
+// zero, "-" before a value that does not round to 0; |value| is held below 9e18 / 10^decimals.
+// Fixed-point by hand: the formatted-output routines would bring their whole
+// floating-point machinery into the kernel.
+std::string FixedDecimals(double value, int decimals);
+
 // "TRUE" for any non-zero value, "FALSE" for zero.
 std::string BoolText(int64_t value);
 inline constexpr std::string_view kTrueText = "TRUE";

@@ -153,10 +153,10 @@ ExtractionResult ExtractVolume(const std::string& volumePath, int volume,
         if (host.StopRequested()) return ExtractionResult::Stopped;
         const RecordStep step = stream.Next();
         if (step == RecordStep::End) break;
-        const RecordResult record = step == RecordStep::Damaged
-                                        ? RecordResult::Damaged
-                                        : ExtractRecord(stream, targetDir, progress, host,
-                                                        engineName);
+        const RecordResult record =
+            step == RecordStep::Damaged
+                ? RecordResult::Damaged
+                : ExtractRecord(stream, targetDir, progress, host, engineName);
         if (record == RecordResult::Stopped) return ExtractionResult::Stopped;
         if (record == RecordResult::Damaged) {
             DebugOutput() << GetCurrentProcessId() << " Damaged package " << volumePath << ": "
@@ -206,8 +206,8 @@ ExtractionResult ExtractPackage(const std::string& packagePath, const std::strin
     std::string volumePath = packagePath;
     for (int volume = 1;;) {
         if (PathExists(volumePath)) {
-            result = ExtractVolume(volumePath, volume, packagePath, targetDir, agentName,
-                                   progress, host, trailer, walk, engineName);
+            result = ExtractVolume(volumePath, volume, packagePath, targetDir, agentName, progress,
+                                   host, trailer, walk, engineName);
             if (result != ExtractionResult::Complete) break;
         }
         if (!(trailer.flags & kFlagMultiVolume)) break;

@@ -70,11 +70,11 @@ TEST(Numbers, HexToInt) {
 }
 
 // The same text as std::to_string, for the edges of every integer width and sign.
-template <typename T>
-void ExpectDecimalTextLikeToString() {
+template <typename T> void ExpectDecimalTextLikeToString() {
     using Limits = std::numeric_limits<T>;
-    const T values[] = {Limits::min(), static_cast<T>(Limits::min() + 1), T{0}, T{1}, T{9}, T{10},
-                        T{99}, T{100}, static_cast<T>(Limits::max() - 1), Limits::max()};
+    const T values[] = {
+        Limits::min(), static_cast<T>(Limits::min() + 1), T{0},         T{1}, T{9}, T{10}, T{99},
+        T{100},        static_cast<T>(Limits::max() - 1), Limits::max()};
     for (const T value : values)
         EXPECT_EQ(DecimalText(value), std::to_string(value)) << +value;
     if constexpr (std::is_signed_v<T>) {
@@ -124,6 +124,29 @@ TEST(Numbers, ParseInt64) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseInt64(c.text), c.expected) << c.text;
+}
+
+TEST(Numbers, FixedDecimals) {
+    const struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {0, 2, "0.00"},
+        {25, 2, "25.00"},
+        {0.005, 2, "0.01"}, // half up
+        {0.0049, 2, "0.00"},
+        {1.5, 0, "2"},
+        {-1.25, 1, "-1.3"}, // away from zero
+        {-0.004, 2, "0.00"},
+        {15.05, 1, "15.1"},
+        {0.5, 3, "0.500"},
+        {1e30, 1, "900000000000000000.0"}, // held where the hundredths still fit
+        {std::numeric_limits<double>::quiet_NaN(), 2, "0.00"},
+        {7, 12, "7.000000000"}, // at most nine decimals
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FixedDecimals(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
 }
 
 TEST(Numbers, BoolText) {

@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 #include <functional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "../../unit/package/PackageBytes.h"
 #include "../package/BoxAnswerer.h"
@@ -38,8 +38,8 @@ std::string WriteSetup(const std::string& folder, const std::string& name,
         testbytes::Block(language) + testbytes::Block("|http://|a.info|a.exe|t|0|") +
         testbytes::Record(testbytes::FileContent("|" + name + "|0|", content), compress);
     const std::string path = folder + "\\setup.exe";
-    testfiles::WriteAll(path, testbytes::Package(testbytes::FakeStub(), body,
-                                                 testbytes::BlankTrailer(), false));
+    testfiles::WriteAll(
+        path, testbytes::Package(testbytes::FakeStub(), body, testbytes::BlankTrailer(), false));
     return path;
 }
 
@@ -56,8 +56,7 @@ TEST(ExtractAndRunSetup, CompletedOnlyWhenTheEngineDeletedTheAtom) {
         bool completed;
     };
     const Case cases[] = {{"/DeleteAtom", true}, {"/ExitCode=0", false}};
-    const std::string atom =
-        std::string(kHandOverAtomPrefix) + HandOverId(GetCurrentThreadId());
+    const std::string atom = std::string(kHandOverAtomPrefix) + HandOverId(GetCurrentThreadId());
     const std::string folder = TempDir(true) + "LaunchTest";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
@@ -86,8 +85,9 @@ TEST(ExtractAndRunSetup, ExitCodeTellsWhatHappened) {
         bool box; // the damaged-file box, answered
     };
     const Case cases[] = {
-        {"engine's code", [](const std::string& f) { return WriteSetup(f, "/ExitCode=0xC0000005"); },
-         0xC0000005u, false},
+        {"engine's code",
+         [](const std::string& f) { return WriteSetup(f, "/ExitCode=0xC0000005"); }, 0xC0000005u,
+         false},
         {"damaged record",
          [](const std::string& f) {
              // Deflated: a changed byte breaks the stream (no checksum here).
@@ -133,10 +133,10 @@ TEST(ExtractionPrompts, VolumeQuestionInTheLanguageAndCancelGoesBack) {
     const std::string language = "\x02\x01"
                                  "English\x01s8=Insert disk <DISK_NUM> of the set\x01"
                                  "Attention=Next disk\x01\x02";
-    MemorySource source(testbytes::Package(
-        testbytes::FakeStub(),
-        testbytes::Block(language) + testbytes::Block("|http://|a.info|a.exe|t|0|"),
-        testbytes::BlankTrailer(), false));
+    MemorySource source(testbytes::Package(testbytes::FakeStub(),
+                                           testbytes::Block(language) +
+                                               testbytes::Block("|http://|a.info|a.exe|t|0|"),
+                                           testbytes::BlankTrailer(), false));
     ExtractionPrompts prompts{TGFileInfo(source)};
     for (const int slot : {0, 1}) { // OK, Cancel
         std::vector<std::string> boxes;

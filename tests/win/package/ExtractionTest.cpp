@@ -88,9 +88,8 @@ Outcome Extract(const std::string& package, const std::string& target, TestHost&
     Outcome outcome;
     outcome.engineName = "left over";
     g_progress.clear();
-    outcome.result =
-        ExtractPackage(package, target, agentName, RecordProgress, host, forcePrompt,
-                       outcome.engineName);
+    outcome.result = ExtractPackage(package, target, agentName, RecordProgress, host, forcePrompt,
+                                    outcome.engineName);
     return outcome;
 }
 
@@ -264,8 +263,8 @@ TEST(Extraction, TargetThatCannotBeMadeIsToldAndTheWritesFail) {
     const ScratchFolder scratch;
     WriteAll(scratch / "plain-file", "x");
     TestHost host;
-    const Outcome outcome = Extract(DataPath("nested-setup.exe"), scratch / "plain-file\\SETUP_3",
-                                    host);
+    const Outcome outcome =
+        Extract(DataPath("nested-setup.exe"), scratch / "plain-file\\SETUP_3", host);
     EXPECT_TRUE(outcome.valid());
     EXPECT_EQ(host.folderFailures, std::vector<std::string>{scratch / "plain-file\\SETUP_3"});
     EXPECT_EQ(host.writeFailures.size(), 6u) << "every record fails (big.bin has three)";
