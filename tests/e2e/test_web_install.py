@@ -175,6 +175,34 @@ class WebInstaller(unittest.TestCase):
         self.assertEqual(glob.glob(os.path.join(self.temp, name + "*")), [])
 
 
+    def test_close_while_downloading_stops_it_and_keeps_the_partial(self):
+        # Once: the download stops with "Download Aborted". Twice: the program ends
+        # without a further box. Either way nothing runs and only the partial stays.
+        for closes, name in ((1, "WebStop1.exe"), (2, "WebStop2.exe")):
+            with self.subTest(closes=closes):
+                web, served = self.make_pair(name, url=self.servers.odd_url + "/slow")
+                run = installkit.Run(f'"{winehost.winpath(web)}"')
+                self.assertTrue(installkit.wait_until(
+                    lambda: glob.glob(os.path.join(self.temp, name + ".*"))), "no download")
+                for _ in range(closes):
+                    rc, _, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--close",
+                                             "--shown", winehost.winpath(web)],
+                                            timeout=installkit.DEADLINE)
+                    self.assertEqual(rc, 0)
+                box = (installkit.answer_box(process=os.path.basename(web))
+                       if closes == 1 else None)
+                code, _, err = run.wait()
+                if closes == 1:
+                    self.assertIn("Download Aborted", "\n".join(box or []))
+                self.assertEqual(code, CANCELLED, err)
+                self.assert_nothing_ran()
+                self.assert_nothing_left(web, name)
+                partials = glob.glob(os.path.join(self.temp, name + ".*"))
+                self.assertEqual(len(partials), 1, partials)
+                self.assertLess(os.path.getsize(partials[0]), os.path.getsize(served))
+                os.remove(partials[0])
+
+
 def dos_stamp(seconds):
     """A Last-Modified date (the server's GMT) as a DOS date-time."""
     t = time.gmtime(seconds)

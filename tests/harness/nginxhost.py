@@ -21,6 +21,7 @@ Last-Modified nginx would send):
                           bytes from S on gets a 206 with exactly those bytes (a server
                           whose connection broke once, and that continues)
     /nolength/NAME        the whole file without Content-Length, ended by the close
+    /slow/NAME            the whole file, 4 KiB every 50 ms (a download to stop midway)
     /chunked/NAME         the whole file in chunks (Transfer-Encoding), no Content-Length
     /otherrange/NAME      200 with the whole file; asked for a range, a 206 for all bytes
     /plain500/ANY         500 with a short plain-text body
@@ -196,7 +197,7 @@ class _OddHandler(http.server.BaseHTTPRequestHandler):
             count, _, rest = rest.partition("/")
             count = int(count)
         found = self._file(rest) if kind in ("cut", "cutplain", "nolength", "chunked",
-                                             "otherrange") else None
+                                             "otherrange", "slow") else None
         if not found:
             self._head(404, [("Content-Type", "text/plain"), ("Content-Length", "0")])
             return
@@ -211,6 +212,15 @@ class _OddHandler(http.server.BaseHTTPRequestHandler):
         elif kind in ("cut", "cutplain"):
             self._head(200, [("Content-Length", str(len(data))), ("Last-Modified", modified)])
             self.wfile.write(data[:count])
+        elif kind == "slow":
+            self._head(200, [("Content-Length", str(len(data))), ("Last-Modified", modified)])
+            try:
+                for start in range(0, len(data), 4096):
+                    self.wfile.write(data[start:start + 4096])
+                    self.wfile.flush()
+                    time.sleep(0.05)
+            except OSError:
+                pass  # the client stopped reading: what a stopped download does
         elif kind == "nolength":
             self._head(200, [("Last-Modified", modified)])
             self.wfile.write(data)
