@@ -77,6 +77,16 @@ class WebInstaller(unittest.TestCase):
         self.assert_nothing_left(web, "WebReal1.exe")
         self.assertEqual(glob.glob(os.path.join(self.temp, "WebReal1.exe.*")), [])
 
+    def test_web_installer_leaves_its_own_agent_beside_the_engine(self):
+        web, _ = self.make_pair("WebAgent.exe", options=["--creates-agent", "--agent-exe",
+                                                         "WebAgent-au.exe"])
+        code, _ = self.run_web(web)
+        self.assertEqual(code, 0)
+        files = values(installkit.read_report(self.report), "FILE")
+        # The web installer itself, marked as an agent: the same size.
+        self.assertTrue(any(f.startswith("WebAgent-au.exe|%d|" % os.path.getsize(web))
+                            for f in files), files)
+
     def test_refused_files_show_why_and_run_nothing(self):
         def flip(path):
             with open(path, "r+b") as f:
