@@ -1,6 +1,8 @@
 #include "OutputFile.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,10 +80,21 @@ Outcome OutputFile::Fail(const std::string& what) {
 Outcome OutputFile::Open(const std::string& path) {
     path_ = path;
     std::string pattern = path + ".stubpack-XXXXXX";
+    // An interrupt between the file's creation and its arming would leave the file:
+    // the signals wait until the file is known to the handler.
+    sigset_t interrupts;
+    sigset_t before;
+    sigemptyset(&interrupts);
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&interrupts, signalNumber);
+    pthread_sigmask(SIG_BLOCK, &interrupts, &before);
     fd_ = ::mkstemp(pattern.data());
+    if (fd_ >= 0) {
+        temporary_ = pattern;
+        armed_ = Arm(temporary_);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (fd_ < 0) return Fail("cannot create the output file");
-    temporary_ = pattern;
-    armed_ = Arm(temporary_);
     buffer_.reserve(kBufferSize);
     return std::nullopt;
 }
