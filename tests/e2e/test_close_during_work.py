@@ -13,6 +13,15 @@ from e2ekit import winehost
 CANCELLED = 1602
 
 
+def small_files(count):
+    return {"f%05d.txt" % i: (b"small file %d\r\n" % i) * 3 for i in range(count)}
+
+
+# Enough files that the window stays at work for the second close on a loaded machine:
+# the first comes as soon as the window shows, in the wait before extraction.
+SOME_FILES = small_files(1500)
+
+
 def make_setup(folder, name, files, **options):
     setup = installkit.make_setup(folder, name, files, **options)
     installkit.own_folder_number(setup)
@@ -49,15 +58,14 @@ class CloseDuringWork(unittest.TestCase):
                          "the SETUP_ folder is left")
 
     def test_close_during_the_wait_before_extraction(self):
-        setup = make_setup(self.folder, "wait.exe", {"a.txt": b"a"})
+        setup = make_setup(self.folder, "wait.exe", SOME_FILES)
         run = installkit.Run(f'"{winehost.winpath(setup)}"')
         # The window shows, then waits a second before it extracts.
         close_twice(setup)
         self.assert_cancelled_and_clean(setup, run)
 
     def test_close_during_extraction_of_many_small_files(self):
-        files = {"f%05d.txt" % i: (b"small file %d\r\n" % i) * 3 for i in range(4000)}
-        setup = make_setup(self.folder, "many.exe", files)
+        setup = make_setup(self.folder, "many.exe", small_files(4000))
         temp = installkit.setup_temp_folder(setup)
         run = installkit.Run(f'"{winehost.winpath(setup)}"')
         self.assertTrue(installkit.wait_until(lambda: count_files(temp) >= 100),
@@ -78,7 +86,7 @@ class CloseDuringWork(unittest.TestCase):
         self.assert_cancelled_and_clean(setup, run)
 
     def test_first_close_alone_lets_the_work_go_on(self):
-        setup = make_setup(self.folder, "once.exe", {"a.txt": b"a"})
+        setup = make_setup(self.folder, "once.exe", dict(SOME_FILES, **{"a.txt": b"a"}))
         run = installkit.Run(f'"{winehost.winpath(setup)}"')
         rc, _, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--close", "--shown",
                                  winehost.winpath(setup)], timeout=installkit.DEADLINE)
