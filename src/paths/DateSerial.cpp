@@ -1,0 +1,67 @@
+#include "paths/DateSerial.h"
+
+namespace {
+
+constexpr int64_t kMillisecondsPerDay = 86400000;
+
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month) {
+    if (month == 2) return IsLeapYear(year) ? 29 : 28;
+    return month == 4 || month == 6 || month == 9 || month == 11 ? 30 : 31;
+}
+
+// Days from 1 March of year 0 of the proleptic Gregorian calendar; only differences
+// are used. Counting years from March puts the leap day at the end of each year.
+int64_t DayNumber(int year, int month, int day) {
+    const int64_t y = month <= 2 ? year - 1 : year;
+    const int64_t m = month <= 2 ? month + 9 : month - 3;
+    return y * 365 + y / 4 - y / 100 + y / 400 + (153 * m + 2) / 5 + day - 1;
+}
+
+int64_t MillisecondsOfDay(const ClockReading& now) {
+    const LocalDateTime& t = now.local;
+    return ((t.hour * 60 + t.minute) * 60 + t.second) * int64_t{1000} + now.milliseconds;
+}
+
+int64_t DaysSinceSerialBase(const ClockReading& now) {
+    return DayNumber(now.local.year, now.local.month, now.local.day) - DayNumber(1899, 12, 30);
+}
+
+} // namespace
+
+bool IsValidReading(const ClockReading& now) {
+    const LocalDateTime& t = now.local;
+    return t.year >= 1 && t.year <= 9999 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
+           t.day <= DaysInMonth(t.year, t.month) && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 &&
+           t.minute <= 59 && t.second >= 0 && t.second <= 59 && now.milliseconds >= 0 &&
+           now.milliseconds <= 999;
+}
+
+int64_t DaysSince2000(const ClockReading& now) {
+    if (!IsValidReading(now)) return 0;
+    const int64_t days =
+        DayNumber(now.local.year, now.local.month, now.local.day) - DayNumber(2000, 1, 1);
+    int64_t span = days * kMillisecondsPerDay + MillisecondsOfDay(now);
+    if (span < 0) span = -span;
+    return span / kMillisecondsPerDay;
+}
+
+int64_t NowSeconds(const ClockReading& now) {
+    if (!IsValidReading(now)) return 0;
+    const int64_t days = DaysSinceSerialBase(now);
+    // A serial before the base day is its day number minus the time of day (-1.25 is
+    // 29 December 1899, 06:00), so the fraction counts away from zero there.
+    const int64_t time = MillisecondsOfDay(now);
+    const int64_t total = days * kMillisecondsPerDay + (days < 0 ? -time : time);
+    int64_t seconds = total / 1000;
+    int64_t rest = total % 1000;
+    if (rest < 0) { // floor division, so that the rest counts upward from `seconds`
+        --seconds;
+        rest += 1000;
+    }
+    if (rest > 500 || (rest == 500 && seconds % 2 != 0)) ++seconds;
+    return seconds;
+}
