@@ -232,7 +232,8 @@ class SpaceQuestion(unittest.TestCase):
         setup = installkit.make_setup(folder, "ask.exe", PRODUCT,
                                       options=["--always-inform-space"])
         run = installkit.Run(f'"{winehost.winpath(setup)}"')
-        box = installkit.answer_box("&No")
+        # Only this setup file's box: tests beside this one show boxes too.
+        box = installkit.answer_box("&No", process="ask.exe")
         code, _, _ = run.wait()
         self.assertIsNotNone(box, "no question")
         self.assertIn("BUTTON=&Yes", box)
@@ -272,7 +273,7 @@ class DamagedSetup(unittest.TestCase):
 
     def check(self, setup, expected_text):
         run = installkit.Run(f'"{winehost.winpath(setup)}"')
-        box = installkit.answer_box()
+        box = installkit.answer_box(process=os.path.basename(setup))
         code, _, _ = run.wait()
         self.assertIsNotNone(box, "no message box")
         self.assertIn("CAPTION=Error", box)
