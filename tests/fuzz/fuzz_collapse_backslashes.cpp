@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../unit/support/DoubleByteCodePage.h"
 #include "FuzzCheck.h"
 #include "support/CodePage.h"
 #include "support/PathText.h"
@@ -51,15 +52,6 @@ std::string RightToLeft(std::string_view path) {
         if (r[i - 1] == '\\' && r[i] == '\\') r.erase(i - 1, 1);
     if (r.size() >= 2 && r[0] == '\\' && r[1] == '\\') r.erase(0, 1);
     return path[0] + r;
-}
-
-LeadByteTable ShiftJisLike() {
-    LeadByteTable table{};
-    for (int b = 0x81; b <= 0x9F; ++b)
-        table[static_cast<size_t>(b)] = true;
-    for (int b = 0xE0; b <= 0xFC; ++b)
-        table[static_cast<size_t>(b)] = true;
-    return table;
 }
 
 } // namespace

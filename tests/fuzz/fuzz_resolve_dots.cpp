@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "../unit/support/DoubleByteCodePage.h"
 #include "FuzzCheck.h"
 #include "paths/ResolveDots.h"
 #include "support/CodePage.h"
@@ -18,15 +19,6 @@ namespace {
 constexpr std::string_view kCurrentFolders[] = {
     "C:\\Work\\Dir", "C:\\", "c:\\work\\..\\dir\\.\\", "\\\\srv\\share\\d", "\\\\?\\D:\\x",
 };
-
-LeadByteTable ShiftJisLike() {
-    LeadByteTable table{};
-    for (int b = 0x81; b <= 0x9F; ++b)
-        table[static_cast<size_t>(b)] = true;
-    for (int b = 0xE0; b <= 0xFC; ++b)
-        table[static_cast<size_t>(b)] = true;
-    return table;
-}
 
 bool IsList(std::string_view text) {
     return !text.empty() && (text[0] == ',' || text[0] == '|') && ListCount(text) > 0;

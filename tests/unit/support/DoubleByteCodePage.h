@@ -5,16 +5,20 @@
 
 #include "support/CodePage.h"
 
+// The lead bytes of Shift-JIS.
+inline LeadByteTable ShiftJisLike() {
+    LeadByteTable table{};
+    for (int b = 0x81; b <= 0x9F; ++b)
+        table[static_cast<size_t>(b)] = true;
+    for (int b = 0xE0; b <= 0xFC; ++b)
+        table[static_cast<size_t>(b)] = true;
+    return table;
+}
+
 class DoubleByteCodePage {
   public:
     explicit DoubleByteCodePage(bool active) {
-        LeadByteTable table{};
-        if (active) {
-            for (int b = 0x81; b <= 0x9F; ++b)
-                table[static_cast<size_t>(b)] = true;
-            for (int b = 0xE0; b <= 0xFC; ++b)
-                table[static_cast<size_t>(b)] = true;
-        }
+        const LeadByteTable table = active ? ShiftJisLike() : LeadByteTable{};
         SetLeadBytes(table);
     }
     ~DoubleByteCodePage() { ClearLeadBytes(); }

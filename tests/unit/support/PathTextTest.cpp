@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "DoubleByteCodePage.h"
 #include "support/CodePage.h"
 #include "support/PathText.h"
 
@@ -9,15 +10,6 @@ namespace {
 
 // Lead bytes as in Shift-JIS: 0x81..0x9F and 0xE0..0xFC. Its second bytes include
 // 0x5C, the backslash: "\x95\x5C" is one character.
-LeadByteTable ShiftJisLike() {
-    LeadByteTable table{};
-    for (int b = 0x81; b <= 0x9F; ++b)
-        table[static_cast<size_t>(b)] = true;
-    for (int b = 0xE0; b <= 0xFC; ++b)
-        table[static_cast<size_t>(b)] = true;
-    return table;
-}
-
 class PathText : public ::testing::Test {
   protected:
     void TearDown() override { ClearLeadBytes(); }
