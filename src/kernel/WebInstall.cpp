@@ -87,14 +87,14 @@ void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
         SetStatusText(StatusLineHandle(), LangString(self, "s10", "Downloading File..."),
                       LangFontName(self), LangFontSize(self), charset);
         if (self.AskBeforeDownload() && !hide) {
-            // Not a number, or a negative one, shows as 0.
+            // Not a number shows as 0, as FormatMegabytes shows a negative one.
             const int64_t size = ParseInt64(self.WebFileSize()).value_or(0);
             const std::string text = ReplaceAllText(
                 LangString(self, "s11",
                            "<b>INTERNET DOWNLOAD</b><p><p>Zavrex will download the Setup File "
                            "from the Internet...<p>Please make sure your Internet connection "
                            "is properly set.<p><p>Continue with Setup?<p><P>Size: <SIZE> MB<P>"),
-                "<SIZE>", FormatMegabytes(static_cast<double>(size < 0 ? 0 : size)));
+                "<SIZE>", FormatMegabytes(static_cast<double>(size)));
             declined = !ConfirmYesNo(BoxOwner(kOwnerNone), text,
                                      LangString(self, "Confirm", "Confirm"), buttons, charset,
                                      0); // no time-out
