@@ -28,10 +28,10 @@ def scratch(name):
     return path
 
 
-def run_line(command_line, timeout=60, cwd=None):
-    """Runs an exact Windows command line; returns the full exit code (None on timeout)
-    and the program's output."""
-    env = {"STUB_COMMAND_LINE": command_line}
+def run_line(command_line, timeout=60, cwd=None, env=None):
+    """Runs an exact Windows command line (with `env` added to the run's environment);
+    returns the full exit code (None on timeout) and the program's output."""
+    env = dict(env or {}, STUB_COMMAND_LINE=command_line)
     rc, out, err = winehost.run([testkit("exitcode.exe"), "--line", "STUB_COMMAND_LINE"],
                                 timeout=timeout + 30, cwd=cwd, env=env)
     lines = out.decode("latin-1").replace("\r\n", "\n").split("\n")

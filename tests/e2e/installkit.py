@@ -120,15 +120,11 @@ class Run:
 
     def __init__(self, command_line, env=None):
         self.result = None
-        saved = dict(os.environ)
-        os.environ.update(env or {})
-        self.thread = threading.Thread(target=self._run, args=(command_line,), daemon=True)
+        self.thread = threading.Thread(target=self._run, args=(command_line, env), daemon=True)
         self.thread.start()
-        os.environ.clear()
-        os.environ.update(saved)
 
-    def _run(self, command_line):
-        self.result = e2ekit.run_line(command_line, timeout=DEADLINE)
+    def _run(self, command_line, env):
+        self.result = e2ekit.run_line(command_line, timeout=DEADLINE, env=env)
 
     def wait(self):
         self.thread.join(DEADLINE + 60)
@@ -155,6 +151,30 @@ def wait_for_box(process, timeout_ms=DEADLINE * 1000):
                              "--process", process, "--exists", "ZMsgBox"],
                             timeout=DEADLINE + 30)
     return rc == 0
+
+
+def windows_shown_during(folder, command_line):
+    """Runs `command_line` under the test kit's window watch; (its exit code, the
+    windows that became visible meanwhile as (program, class, title))."""
+    log, ready, stop = (os.path.join(folder, n) for n in ("shown.txt", "ready.txt", "stop"))
+    for path in (log, ready, stop):
+        if os.path.exists(path):
+            os.remove(path)
+    watcher = Run(f'"{winehost.winpath(e2ekit.testkit("showwatch.exe"))}" --log '
+                  f'"{winehost.winpath(log)}" --ready "{winehost.winpath(ready)}" '
+                  f'--stop "{winehost.winpath(stop)}"')
+    try:
+        if not wait_until(lambda: os.path.exists(ready)):
+            raise RuntimeError("the window watch did not come up")
+        code, _, _ = e2ekit.run_line(command_line, timeout=DEADLINE)
+    finally:
+        open(stop, "w").close()
+    watcher.wait()
+    if not os.path.exists(log):
+        return code, []
+    with open(log, "rb") as f:
+        lines = f.read().decode("latin-1").splitlines()
+    return code, [tuple(line.split("|", 3)[1:]) for line in lines if line.startswith("SHOWN|")]
 
 
 class DebugViewer:

@@ -137,30 +137,6 @@ class WindowsShown(unittest.TestCase):
     """What a person sees: the progress window in a plain run; with /hide or a package
     that runs hidden, no window of the setup file at all, not even for a moment."""
 
-    def shown_during(self, folder, command_line):
-        """The windows that became visible while `command_line` ran, as
-        (program, class, title)."""
-        log, ready, stop = (os.path.join(folder, n) for n in ("shown.txt", "ready.txt", "stop"))
-        for path in (log, ready, stop):
-            if os.path.exists(path):
-                os.remove(path)
-        watcher = installkit.Run(
-            f'"{winehost.winpath(e2ekit.testkit("showwatch.exe"))}" --log '
-            f'"{winehost.winpath(log)}" --ready "{winehost.winpath(ready)}" '
-            f'--stop "{winehost.winpath(stop)}"')
-        try:
-            self.assertTrue(installkit.wait_until(lambda: os.path.exists(ready)))
-            code, _, _ = e2ekit.run_line(command_line, timeout=installkit.DEADLINE)
-            self.assertEqual(code, 0)
-        finally:
-            open(stop, "w").close()
-        watcher.wait()
-        if not os.path.exists(log):
-            return []
-        with open(log, "rb") as f:
-            lines = f.read().decode("latin-1").splitlines()
-        return [tuple(line.split("|", 3)[1:]) for line in lines if line.startswith("SHOWN|")]
-
     def test_plain_run_shows_its_window_hidden_runs_show_none(self):
         folder, _ = installkit.probe_folder("shown")
         # (setup file, stubpack options, command tail, whether its window shows)
@@ -174,7 +150,9 @@ class WindowsShown(unittest.TestCase):
                 setup = installkit.make_setup(folder, name, PRODUCT,
                                               "engineprobe.exe*/DeleteAtom", options)
                 path = winehost.winpath(setup)
-                shown = self.shown_during(folder, f'"{path}" {tail}'.strip())
+                code, shown = installkit.windows_shown_during(folder,
+                                                              f'"{path}" {tail}'.strip())
+                self.assertEqual(code, 0)
                 of_setup = [w for w in shown
                             if w[0].lower() == name or w[1].lower() == path.lower()]
                 if shows:

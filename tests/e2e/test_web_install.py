@@ -24,7 +24,13 @@ class WebInstaller(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder, cls.report = installkit.probe_folder("web")
-        cls.servers = nginxhost.Servers().__enter__()
+        cls.servers = nginxhost.Servers(https=True).__enter__()
+        # The test authority is trusted in this prefix only, as a company would trust its own.
+        rc, _, err = winehost.run([e2ekit.testkit("trustca.exe"),
+                                   winehost.winpath(cls.servers.authority)],
+                                  timeout=installkit.DEADLINE)
+        if rc != 0:
+            raise RuntimeError("the test authority was not trusted: %r" % err)
         cls.temp = installkit.host_path("C:\\users\\%s\\Temp" % os.environ.get("USER", "root"))
 
     @classmethod
@@ -145,6 +151,59 @@ class WebInstaller(unittest.TestCase):
         self.assertEqual(code, CANCELLED)
         self.assert_nothing_ran()
         self.assert_nothing_left(web, "WebAsk.exe")
+
+    def test_https_needs_a_server_the_machine_trusts(self):
+        port = self.servers.https_url.rsplit(":", 1)[1]
+        cases = [
+            ("trusted authority", "WebTls.exe", self.servers.https_url, 0),
+            ("unknown authority", "WebTlsOther.exe", self.servers.untrusted_https_url, FAILED),
+            ("certificate of another name", "WebTlsName.exe", "https://127.0.0.1:" + port,
+             FAILED),
+        ]
+        for title, name, url, expected in cases:
+            with self.subTest(title):
+                web, _ = self.make_pair(name, url=url)
+                code, box = self.run_web(web, answer=None if expected == 0 else "&OK")
+                self.assertEqual(code, expected)
+                if expected == 0:
+                    self.assert_engine_ran()
+                    os.remove(self.report)
+                else:
+                    self.assertIn("Unable to open Internet Connection", "\n".join(box or []))
+                    self.assert_nothing_ran()
+                self.assert_nothing_left(web, name)
+
+    def test_hidden_runs_ask_nothing_and_show_no_window(self):
+        for title, name, options, tail in (("/hide", "WebHide.exe", [], "/hide"),
+                                           ("runs hidden", "WebHidden.exe", ["--run-hidden"], "")):
+            with self.subTest(title):
+                web, _ = self.make_pair(name, options=["--ask-before-download", *options])
+                path = winehost.winpath(web)
+                code, shown = installkit.windows_shown_during(self.work,
+                                                              f'"{path}" {tail}'.strip())
+                self.assertEqual(code, 0)
+                program = os.path.basename(web).lower()
+                self.assertEqual([w for w in shown if w[0].lower() == program
+                                  or w[1].lower() == path.lower()], [])
+                self.assert_engine_ran()
+                self.assert_nothing_left(web, name)
+                os.remove(self.report)
+
+    def test_no_without_a_connection_still_tells_there_is_none(self):
+        # Without WinINet the kernel has no connection: the question's No does not
+        # hide that from the user. The user still said No: a cancel, not a failure.
+        web, _ = self.make_pair("WebOffline.exe", options=["--ask-before-download"])
+        run = installkit.Run(f'"{winehost.winpath(web)}"',
+                             env={"WINEDLLOVERRIDES": winehost.environment()["WINEDLLOVERRIDES"]
+                                  + ";wininet=d"})
+        question = installkit.answer_box("&No", process=os.path.basename(web))
+        self.assertIn("INTERNET DOWNLOAD", "\n".join(question or []))
+        error = installkit.answer_box("&OK", process=os.path.basename(web))
+        code, _, _ = run.wait()
+        self.assertIn("No valid Internet Connection", "\n".join(error or []))
+        self.assertEqual(code, CANCELLED)
+        self.assert_nothing_ran()
+        self.assert_nothing_left(web, "WebOffline.exe")
 
     def test_interrupted_download_is_continued(self):
         name = "WebResume.exe"

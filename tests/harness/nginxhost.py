@@ -26,9 +26,17 @@ Last-Modified nginx would send):
     /otherrange/NAME      200 with the whole file; asked for a range, a 206 for all bytes
     /plain500/ANY         500 with a short plain-text body
 
+With https=True, nginx also serves the document root over TLS on two more ports:
+    https_url             a certificate for "localhost" signed by a test authority
+                          whose certificate (DER) is `authority`: a client that trusts
+                          it accepts the server
+    untrusted_https_url   a certificate for "localhost" signed by another authority
+                          that nobody trusts
+
 Use from Python:
-    with nginxhost.Servers(docroot) as servers:    # docroot None: a fresh folder
+    with nginxhost.Servers(docroot, https=False) as servers:  # docroot None: a fresh folder
         servers.url, servers.odd_url, servers.docroot
+        servers.https_url, servers.untrusted_https_url, servers.authority  (https=True)
         servers.work       # nginx/nginx.conf, nginx/error.log, nginx/access.log, odd.log
 
 From the shell (the CMake emulator of the download tests):
@@ -79,8 +87,61 @@ http {{
         location /status500/ {{ return 500; }}
         location = /nginxhost-ready {{ return 200 "{token}"; }}
     }}
-}}
+{tls_servers}}}
 """
+
+TLS_SERVER = """\
+    server {{
+        listen 127.0.0.1:{port} ssl;
+        ssl_certificate {certificate};
+        ssl_certificate_key {key};
+        root {docroot};
+    }}
+"""
+
+
+def _openssl(*args):
+    subprocess.run(["openssl", *args], check=True, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+
+def _make_authority(folder, name):
+    """A self-signed certificate authority: (certificate, key) paths."""
+    certificate, key = (os.path.join(folder, name + ext) for ext in (".pem", ".key"))
+    _openssl("req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+             "-nodes", "-keyout", key, "-out", certificate, "-days", "30",
+             "-subj", f"/CN=Stub {name} test authority",
+             "-addext", "basicConstraints=critical,CA:TRUE",
+             "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+    return certificate, key
+
+
+def _make_server_certificate(folder, name, authority):
+    """A server certificate for "localhost" signed by `authority`: (certificate, key)."""
+    certificate, key, request, extensions = (
+        os.path.join(folder, name + ext) for ext in (".pem", ".key", ".csr", ".ext"))
+    with open(extensions, "w") as f:
+        f.write("subjectAltName=DNS:localhost\nextendedKeyUsage=serverAuth\n"
+                "basicConstraints=CA:FALSE\n")
+    _openssl("req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+             "-keyout", key, "-out", request, "-subj", "/CN=localhost")
+    _openssl("x509", "-req", "-in", request, "-CA", authority[0], "-CAkey", authority[1],
+             "-CAcreateserial", "-out", certificate, "-days", "30", "-extfile", extensions)
+    return certificate, key
+
+
+class TestCertificates:
+    """Two test authorities in `folder` (one to be trusted, one not) and a server
+    certificate for "localhost" from each."""
+
+    def __init__(self, folder):
+        os.makedirs(folder, exist_ok=True)
+        trusted = _make_authority(folder, "trusted")
+        other = _make_authority(folder, "untrusted")
+        self.trusted_server = _make_server_certificate(folder, "server", trusted)
+        self.untrusted_server = _make_server_certificate(folder, "other-server", other)
+        self.authority = os.path.join(folder, "trusted.der")
+        _openssl("x509", "-in", trusted[0], "-outform", "DER", "-out", self.authority)
 
 
 def free_port():
@@ -111,13 +172,15 @@ def _answers(port, token):
 class Nginx:
     """nginx on a free port of 127.0.0.1 serving `docroot`; files under `work`."""
 
-    def __init__(self, docroot, work, timeout=30):
+    def __init__(self, docroot, work, timeout=30, certificates=None):
         self.docroot = os.path.abspath(docroot)
         self.work = os.path.abspath(work)
         os.makedirs(os.path.join(self.work, "temp"), exist_ok=True)
+        self.certificates = certificates
         self.process = None
         self.port = None
-        # Another program may take the port between our probe and nginx's bind.
+        self.tls_ports = []
+        # Another program may take a port between our probe and nginx's bind.
         for _ in range(20):
             if self._start(free_port(), timeout):
                 return
@@ -131,8 +194,16 @@ class Nginx:
         config = os.path.join(self.work, "nginx.conf")
         # Another server may hold the port: only an answer with this token is ours.
         token = f"{os.getpid()}-{time.monotonic_ns()}"
+        tls_servers, tls_ports = "", []
+        if self.certificates:
+            for certificate, key in (self.certificates.trusted_server,
+                                     self.certificates.untrusted_server):
+                tls_ports.append(free_port())
+                tls_servers += TLS_SERVER.format(port=tls_ports[-1], certificate=certificate,
+                                                 key=key, docroot=self.docroot)
         with open(config, "w") as f:
-            f.write(CONFIG.format(work=self.work, port=port, docroot=self.docroot, token=token))
+            f.write(CONFIG.format(work=self.work, port=port, docroot=self.docroot, token=token,
+                                  tls_servers=tls_servers))
         log = os.path.join(self.work, "error.log")
         parent = os.getpid()
         with open(os.path.join(self.work, "nginx.out"), "ab") as out:
@@ -144,7 +215,8 @@ class Nginx:
             if process.poll() is not None:
                 return False
             if _answers(port, token):
-                self.process, self.port = process, port
+                # nginx binds every port before it answers on any.
+                self.process, self.port, self.tls_ports = process, port, tls_ports
                 return True
             time.sleep(0.02)
         process.kill()
@@ -267,10 +339,12 @@ class Servers:
     """nginx and the odd server over one document root; a fresh one in a temporary
     folder when `docroot` is None. Everything is removed again at the end."""
 
-    def __init__(self, docroot=None):
+    def __init__(self, docroot=None, https=False):
         self.work = tempfile.mkdtemp(prefix="stub-http-")
         self.docroot = docroot or os.path.join(self.work, "root")
         os.makedirs(self.docroot, exist_ok=True)
+        self.https = https
+        self.certificates = None
         self.nginx = None
         self.odd = None
 
@@ -278,7 +352,10 @@ class Servers:
         try:
             # nginx first: its start runs code in the child before exec, which must
             # not meet other threads of this process.
-            self.nginx = Nginx(self.docroot, os.path.join(self.work, "nginx"))
+            if self.https:
+                self.certificates = TestCertificates(os.path.join(self.work, "tls"))
+            self.nginx = Nginx(self.docroot, os.path.join(self.work, "nginx"),
+                               certificates=self.certificates)
             self.odd = OddServer(self.docroot, os.path.join(self.work, "odd.log"))
         except BaseException:
             self.__exit__(None, None, None)
@@ -299,6 +376,19 @@ class Servers:
     @property
     def odd_url(self):
         return self.odd.url
+
+    @property
+    def https_url(self):
+        return f"https://localhost:{self.nginx.tls_ports[0]}"
+
+    @property
+    def untrusted_https_url(self):
+        return f"https://localhost:{self.nginx.tls_ports[1]}"
+
+    @property
+    def authority(self):
+        """The trusted test authority's certificate (DER)."""
+        return self.certificates.authority
 
     def logs(self):
         text = []
