@@ -7,6 +7,7 @@
 #include "net/ErrorPage.h"
 #include "net/LastModified.h"
 #include "net/RangeAnswer.h"
+#include "net/ReadPace.h"
 #include "net/win/InternetHandle.h"
 #include "support/DownloadAbort.h"
 #include "support/FilePaths.h"
@@ -17,6 +18,7 @@
 #include "support/win/FolderListing.h"
 #include "support/win/Folders.h"
 #include "support/win/MessagePump.h"
+#include "support/win/SteadyClock.h"
 #include "support/win/SystemError.h"
 
 namespace {
@@ -24,6 +26,9 @@ namespace {
 constexpr char kQueryAgent[] = "HTTP_Connect_2";
 constexpr char kDownloadAgent[] = "HTTP_Connect_3";
 constexpr int kHttpOk = 200;
+// One read every 2 ms, messages pumped before each; a stall is made up for 100 ms.
+constexpr uint64_t kReadPeriodUs = 2000;
+constexpr uint64_t kReadMaxLagUs = 100000;
 
 // The one read buffer of every download; also holds the start of an error answer.
 char g_buffer[kDownloadBufferSize];
@@ -97,14 +102,34 @@ struct Body {
     std::string partial;  // the file written to; empty for a download into memory
     std::string& content; // the memory download's bytes
     ProgressCallback callback;
+    FileHandle file;      // the partial file, open at its end once data came
 };
+
+// Pumps messages before a read, and sleeps while the read is not due yet.
+void PumpUntilDue(const ReadPace& pace) {
+    for (;;) {
+        const bool due = pace.WaitUs(SteadyMicroseconds()) == 0;
+        PumpMessages(due ? 0 : 1);
+        if (due) return;
+    }
+}
+
+// Adds `data` to the partial file, which is opened at the first data. The file stays
+// open for the rest of the download: what was written is the system's once each write
+// returns, and a crash of this program loses none of it.
+bool WriteToPartial(Body& body, std::string_view data) {
+    if (!body.file) body.file = OpenForAppending(body.partial);
+    return body.file && WriteAll(body.file.Get(), data);
+}
 
 // Reads the answer to its end, or until the abort flag is set or the partial file
 // cannot take more (a gap would make the next attempt continue wrong bytes).
 void ReadBody(HINTERNET request, Body& body) {
     const int32_t chunk = DownloadReadSize(body.size);
+    ReadPace pace(kReadPeriodUs, kReadMaxLagUs, SteadyMicroseconds());
     for (;;) {
-        WaitPumping(2, 0);
+        PumpUntilDue(pace);
+        pace.ReadMade(SteadyMicroseconds());
         DWORD read = 0;
         const bool ok = WinInet::InternetReadFile(request, g_buffer, chunk, &read) != FALSE;
         if (!ok) read = 0;
@@ -114,7 +139,7 @@ void ReadBody(HINTERNET request, Body& body) {
             if (body.partial.empty())
                 body.content.append(data);
             else
-                stored = AppendToFile(body.partial, data);
+                stored = WriteToPartial(body, data);
             body.position += read;
         }
         const std::string rate = g_rate.Update(false, body.size, body.position,
@@ -177,7 +202,7 @@ std::string Download(const InternetHandle& internet, HWND window, const std::str
         if (size <= 0) return NotFoundText(url);
         if (window) ShowWindow(window, SW_SHOW);
 
-        Body body{size, 0, {}, content, callback};
+        Body body{size, 0, {}, content, callback, {}};
         if (!target.empty()) {
             body.partial = PartialFileName(target, size, stamp);
             if (!PathExists(body.partial)) {
@@ -202,6 +227,7 @@ std::string Download(const InternetHandle& internet, HWND window, const std::str
         if (callback) callback(0, 0, setup.maximum, setup.position, 1, rate);
         if (request) ReadBody(request.Get(), body);
         request.Reset();
+        body.file.Reset(); // closed before its size is checked and it takes its name
 
         if (target.empty()) {
             if (static_cast<int64_t>(content.size()) != size) content.clear();

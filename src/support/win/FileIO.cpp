@@ -153,3 +153,14 @@ bool WriteFileText(const std::string& fileName, std::string_view data, uint32_t 
 bool AppendToFile(const std::string& fileName, std::string_view data, uint32_t fileDate) {
     return data.size() <= kMaxTransfer && WriteToFile(fileName, data, fileDate, true, data.size());
 }
+
+FileHandle OpenForAppending(const std::string& fileName) {
+    FileHandle file(CreateFileA(fileName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file && SeekFile(file.Get(), FILE_END, 0) < 0) file.Reset();
+    return file;
+}
+
+bool WriteAll(HANDLE file, std::string_view data) {
+    return WriteInChunks(file, data, kMaxTransfer);
+}

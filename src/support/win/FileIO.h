@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/win/Handles.h"
+
 // Moves the position of `file` from `origin` (0 beginning, 1 current, 2 end) by
 // `offset`; the new position, or -1 when the system refuses.
 int64_t SeekFile(HANDLE file, int origin, int64_t offset);
@@ -40,3 +42,11 @@ bool WriteFileText(const std::string& fileName, std::string_view data, uint32_t 
 // Opens `fileName` as `WriteFileText` does with `append` and writes `data` at its end in
 // one call; stamps `fileDate` when it is not 0. True when all of `data` was written.
 bool AppendToFile(const std::string& fileName, std::string_view data, uint32_t fileDate = 0);
+
+// Opens `fileName` for writing at its end, created when missing, for a writer that adds
+// to it piece by piece: others may read it meanwhile but not write. Empty when the
+// system refuses.
+FileHandle OpenForAppending(const std::string& fileName);
+// Writes all of `data` to the open `file` at its position; false at the first write
+// that fails or writes nothing.
+bool WriteAll(HANDLE file, std::string_view data);

@@ -1,15 +1,11 @@
 #include "support/win/IntervalGate.h"
 
-#include <windows.h>
+#include "support/win/SteadyClock.h"
 
 bool IntervalGate::Pass(uint32_t intervalMs) {
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart) QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    if (passed_ && (counter.QuadPart - last_) * 1000 < frequency.QuadPart * intervalMs)
-        return false;
+    const uint64_t now = SteadyMicroseconds();
+    if (passed_ && now - lastUs_ < uint64_t{intervalMs} * 1000) return false;
     passed_ = true;
-    last_ = counter.QuadPart;
+    lastUs_ = now;
     return true;
 }

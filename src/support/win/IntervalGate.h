@@ -6,11 +6,10 @@
 class IntervalGate {
   public:
     // True the first time, then once at least `intervalMs` have passed since it last said
-    // true. Timed with the performance counter: under Wine the tick count can stand still
-    // for longer than a short interval (a test saw it unchanged over a 60 ms Sleep).
+    // true (timed with the steady clock).
     bool Pass(uint32_t intervalMs);
 
   private:
-    long long last_ = 0;
+    uint64_t lastUs_ = 0;
     bool passed_ = false;
 };
