@@ -15,7 +15,7 @@ namespace {
 const char* g_specialFolderLibrary = "shell32.dll";
 const char* g_folderPathLibrary = "SHFolder.dll";
 
-// Both bindings write at most this many bytes with the zero.
+// The buffer each binding writes into, zeroed first (the shell writes far less).
 constexpr size_t kShellBufferSize = 1025;
 // Asks SHGetFolderPathA to create the folder when it is missing.
 constexpr int kCreateFolder = 0x8000;
@@ -55,20 +55,20 @@ struct FolderRule {
 
 // In the order of Folder.
 constexpr FolderRule kRules[] = {
-    {true, 5, 1, Fallback::Profile, ""},
-    {true, 5, 2, Fallback::Profile, ""},
-    {true, 35, 1, Fallback::Windows, ""},
-    {true, 26, 0, Fallback::Profile, "Application Data"},
-    {true, 28, 0, Fallback::Profile, "Application Data"},
-    {true, 35, 0, Fallback::Windows, "Application Data"},
-    {true, 5, 0, Fallback::Profile, "My Documents"},
-    {true, 46, 0, Fallback::Windows, "Documents"},
-    {false, 11, 0, Fallback::UserThenAllUsers, "Start Menu"},
-    {false, 22, 0, Fallback::AllUsers, "Start Menu"},
-    {false, 2, 0, Fallback::UserThenAllUsers, "Start Menu\\Programs"},
-    {false, 23, 0, Fallback::AllUsers, "Start Menu\\Programs"},
-    {false, 16, 0, Fallback::UserThenAllUsers, "Desktop"},
-    {false, 25, 0, Fallback::AllUsers, "Desktop"},
+    {true, 5, 1, Fallback::Profile, ""},                               // User
+    {true, 5, 2, Fallback::Profile, ""},                               // DocumentsAndSettings
+    {true, 35, 1, Fallback::Windows, ""},                              // AllUsers
+    {true, 26, 0, Fallback::Profile, "Application Data"},              // UserAppData
+    {true, 28, 0, Fallback::Profile, "Application Data"},              // UserLocalAppData
+    {true, 35, 0, Fallback::Windows, "Application Data"},              // AllUsersAppData
+    {true, 5, 0, Fallback::Profile, "My Documents"},                   // MyDocuments
+    {true, 46, 0, Fallback::Windows, "Documents"},                     // AllUsersDocuments
+    {false, 11, 0, Fallback::UserThenAllUsers, "Start Menu"},          // UserStartMenu
+    {false, 22, 0, Fallback::AllUsers, "Start Menu"},                  // AllUsersStartMenu
+    {false, 2, 0, Fallback::UserThenAllUsers, "Start Menu\\Programs"}, // UserStartProgramMenu
+    {false, 23, 0, Fallback::AllUsers, "Start Menu\\Programs"},        // AllUsersStartProgramMenu
+    {false, 16, 0, Fallback::UserThenAllUsers, "Desktop"},             // UserDesktop
+    {false, 25, 0, Fallback::AllUsers, "Desktop"},                     // AllUsersDesktop
 };
 
 std::string BufferText(const char* buffer) {

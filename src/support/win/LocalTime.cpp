@@ -12,22 +12,28 @@ std::string LocaleText(LCTYPE type, const char* fallback) {
     return length > 1 ? std::string(buffer, length - 1) : std::string(fallback);
 }
 
+LocalDateTime DateTimeOf(const SYSTEMTIME& time) {
+    return LocalDateTime{time.wYear, time.wMonth,  time.wDay,
+                         time.wHour, time.wMinute, time.wSecond};
+}
+
 } // namespace
 
 LocalDateTime LocalNow() {
-    int milliseconds;
-    return LocalNow(milliseconds);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return DateTimeOf(now);
 }
 
 LocalDateTime LocalNow(int& milliseconds) {
     SYSTEMTIME now;
     GetLocalTime(&now);
     milliseconds = now.wMilliseconds;
-    return LocalDateTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+    return DateTimeOf(now);
 }
 
 std::string LogTimeText(const LocalDateTime& when) {
-    return LogTimeTextWith(when, DateSeparator(), TimeSeparator());
+    return LogTimeTextWith(when, LocaleText(LOCALE_SDATE, "/"), LocaleText(LOCALE_STIME, ":"));
 }
 
 std::string DateSeparator() {
