@@ -8,6 +8,7 @@
 #include "package/EngineCommand.h"
 #include "package/win/Extraction.h"
 #include "package/win/TempFolder.h"
+#include "paths/ExecutableExitCode.h"
 #include "support/win/CommandLine.h"
 #include "support/win/DebugOutput.h"
 #include "support/win/FileRemoval.h"
@@ -48,8 +49,11 @@ bool RunEngine(const std::string& targetDir, const std::string& engineName,
     ShowWindow(MainWindowHandle(), SW_HIDE);
     WaitPumping(1000, 0);
     WaitForProcessEnd(process.Get());
-    DWORD exitCode = kExitInstallFailure; // an engine that did not start
-    if (process && !GetExitCodeProcess(process.Get(), &exitCode)) exitCode = kExitInstallFailure;
+    DWORD exitCode = 0;
+    if (process && GetExitCodeProcess(process.Get(), &exitCode))
+        SetLastExecutableExitCode(exitCode); // for "<LastExecutableExitCode>"
+    else
+        exitCode = kExitInstallFailure; // an engine that did not start
     SetStubExitCode(exitCode);
     const std::string engineClass = std::string(kEngineWindowClassPrefix) + id;
     WaitWindowGone(engineClass.c_str(), nullptr);

@@ -18,6 +18,7 @@
 #include "kernel/KernelState.h"
 #include "kernel/Launch.h"
 #include "package/EngineCommand.h"
+#include "paths/ExecutableExitCode.h"
 #include "support/win/FileRemoval.h"
 #include "support/win/SystemInfo.h"
 
@@ -76,18 +77,21 @@ TEST(ExtractAndRunSetup, CompletedOnlyWhenTheEngineDeletedTheAtom) {
 }
 
 // When no engine ran, the kernel ends with 1603 for a failure and 1602 for a cancel;
-// an engine's code passes on whole.
+// an engine's code passes on whole, and is kept for "<LastExecutableExitCode>" (which
+// keeps its value when no engine ran).
 TEST(ExtractAndRunSetup, ExitCodeTellsWhatHappened) {
     struct Case {
         const char* name;
         std::function<std::string(const std::string& folder)> setup;
         uint32_t code;
-        bool box; // the damaged-file box, answered
+        bool box;               // the damaged-file box, answered
+        int32_t lastExecutable; // kEarlier: unchanged
     };
+    constexpr int32_t kEarlier = 7;
     const Case cases[] = {
         {"engine's code",
          [](const std::string& f) { return WriteSetup(f, "/ExitCode=0xC0000005"); }, 0xC0000005u,
-         false},
+         false, -1073741819},
         {"damaged record",
          [](const std::string& f) {
              // Deflated: a changed byte breaks the stream (no checksum here).
@@ -97,15 +101,15 @@ TEST(ExtractAndRunSetup, ExitCodeTellsWhatHappened) {
              testfiles::WriteAll(f + "\\setup.exe", bytes);
              return f + "\\setup.exe";
          },
-         kExitInstallFailure, true},
+         kExitInstallFailure, true, kEarlier},
         {"no engine in the package",
          [](const std::string& f) { return WriteSetup(f, "readme.txt", "read me"); },
-         kExitInstallFailure, false},
+         kExitInstallFailure, false, kEarlier},
         {"engine that cannot start",
          [](const std::string& f) { return WriteSetup(f, "readme.txt*", "not a program"); },
-         kExitInstallFailure, false},
+         kExitInstallFailure, false, kEarlier},
         {"missing setup file", [](const std::string& f) { return f + "\\none.exe"; },
-         kExitInstallFailure, true},
+         kExitInstallFailure, true, kEarlier},
     };
     const std::string folder = TempDir(true) + "LaunchExitTest";
     for (const Case& c : cases) {
@@ -114,6 +118,7 @@ TEST(ExtractAndRunSetup, ExitCodeTellsWhatHappened) {
         CreateDirectoryA(folder.c_str(), nullptr);
         const std::string setup = c.setup(folder);
         SetStubExitCode(0);
+        SetLastExecutableExitCode(kEarlier);
         std::vector<std::string> boxes;
         {
             dialogtest::BoxAnswerer answerer(0);
@@ -121,6 +126,7 @@ TEST(ExtractAndRunSetup, ExitCodeTellsWhatHappened) {
             boxes = answerer.Seen();
         }
         EXPECT_EQ(StubExitCode(), c.code);
+        EXPECT_EQ(LastExecutableExitCode(), c.lastExecutable);
         ASSERT_EQ(boxes.size(), c.box ? 1u : 0u);
         if (c.box) {
             EXPECT_NE(boxes[0].find("Error|"), std::string::npos) << boxes[0];

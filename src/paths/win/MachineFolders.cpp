@@ -1,0 +1,40 @@
+#include "paths/win/MachineFolders.h"
+
+#include "paths/FolderRules.h"
+#include "support/win/Folders.h"
+#include "support/win/Registry.h"
+#include "support/win/SystemInfo.h"
+
+namespace {
+
+constexpr const char* kUserShellFolders =
+    "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr const char* kCurrentVersion =
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+
+} // namespace
+
+std::string System16Dir() {
+    const std::string system = SystemDir(false);
+    std::string folder = System16Candidate(system);
+    if (FolderExists(folder)) return folder;
+    folder = WindowsDir(true) + "System";
+    return FolderExists(folder) ? folder : system;
+}
+
+std::string FontDir() {
+    const std::string folder = ReadRegistryValue(kUserShellFolders, "Fonts", "");
+    return FolderExists(folder) ? folder : WindowsDir(true) + "Fonts";
+}
+
+std::string ProgramFilesDir() {
+    return ReadRegistryValue(kCurrentVersion, "ProgramFilesDir", "");
+}
+
+std::string CommonFilesDir() {
+    return ReadRegistryValue(kCurrentVersion, "CommonFilesDir", "");
+}
+
+std::string StartMenuDir() {
+    return ReadRegistryValue(kUserShellFolders, "Start Menu", "");
+}

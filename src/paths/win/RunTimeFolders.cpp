@@ -1,0 +1,5 @@
+#include "paths/win/RunTimeFolders.h"
+
+std::string RunTimeFolder(int /*index*/) {
+    return {};
+}
