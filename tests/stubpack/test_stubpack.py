@@ -58,6 +58,8 @@ def run(*args, check=None, cwd=None, env=None, program=None):
                                       cwd=cwd, env=env)
         # Wine's own complaints are not stubpack's.
         err = b"\n".join(line for line in err.split(b"\n") if b"wine client error" not in line)
+        # Text written on Windows ends its lines with CR LF.
+        out, err = out.replace(b"\r\n", b"\n"), err.replace(b"\r\n", b"\n")
     else:
         result = subprocess.run([program or STUBPACK, *args], capture_output=True, timeout=600,
                                 cwd=cwd, env={**os.environ, **(env or {})})
