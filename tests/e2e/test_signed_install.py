@@ -35,10 +35,10 @@ class SignedSetup(unittest.TestCase):
         if os.path.exists(self.report):
             os.remove(self.report)
 
-    def make(self, name, *options):
+    def make(self, name, engine, *options):
         folder = os.path.join(self.root, name)
         os.makedirs(folder)
-        setup = installkit.make_setup(folder, "Setup.exe", PRODUCT, options=(
+        setup = installkit.make_setup(folder, "Setup.exe", PRODUCT, engine=engine, options=(
             "--finalize", f'"{self.sign}" "%1"', *options))
         installkit.own_folder_number(setup)
         verified = subprocess.run(["osslsigncode", "verify", "-CAfile", self.cert, "-in", setup],
@@ -54,8 +54,7 @@ class SignedSetup(unittest.TestCase):
     def test_signed_setup_files_install(self):
         for name, options in (("one file", ()), ("volume set", ("--volumes", "2"))):
             with self.subTest(name):
-                setup = self.make(name.replace(" ", "-"), "--engine", "engineprobe.exe*/ExitCode=7",
-                                  *options)
+                setup = self.make(name.replace(" ", "-"), "engineprobe.exe*/ExitCode=7", *options)
                 if options:
                     self.assertTrue(os.path.exists(setup + ".002"))
                 code, report = self.run_setup(setup)
@@ -67,7 +66,7 @@ class SignedSetup(unittest.TestCase):
                 os.remove(self.report)
 
     def test_a_changed_byte_of_a_signed_setup_file_starts_nothing(self):
-        setup = self.make("changed", "--engine", "engineprobe.exe")
+        setup = self.make("changed", "engineprobe.exe*")
         with open(setup, "r+b") as f:
             data = f.read()
             f.seek(len(data) // 3)  # inside the package, before the signature

@@ -109,7 +109,7 @@ Outcome ParseNumbers(const Options& options, PackagePlan& plan) {
 
 Outcome ParseVolumeLayout(const Options& options, VolumeLayout& layout) {
     if (options.Has("--volume-size") && options.Has("--volumes"))
-        return UsageError(options.Where("--volumes") +
+        return UsageError((options.FromProjectFile("--volumes") ? options.Where("--volumes") : "") +
                           "--volume-size and --volumes: give one of them");
     if (options.Has("--volume-size") &&
         (!ParseSize(options.Value("--volume-size"), layout.volumeSize) || layout.volumeSize == 0))
