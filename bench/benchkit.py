@@ -75,14 +75,14 @@ def make_big_file(path, gib):
             f.write(b"block %d\n" % i + block)
 
 
-def run(command, cwd=None):
+def run(command, cwd=None, env=None):
     """Wall time in seconds, peak RSS in MiB and CPU seconds (user + system, all threads)
     of one command. GNU time reports the memory: a child's own count would include the
     memory of this Python process, of which it starts as a copy."""
     report = os.path.join(tempfile.gettempdir(), f"stub-bench-time-{os.getpid()}")
     start = time.perf_counter()
     result = subprocess.run(["/usr/bin/time", "-o", report, "-f", "%M %U %S", *command], cwd=cwd,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     elapsed = time.perf_counter() - start
     if result.returncode != 0:
         raise SystemExit(f"failed ({result.returncode}): {' '.join(command)}\n"
@@ -93,14 +93,14 @@ def run(command, cwd=None):
     return elapsed, int(rss_kib) / 1024, float(user) + float(system)
 
 
-def measured(command, before=None, cwd=None, runs=3):
+def measured(command, before=None, cwd=None, runs=3, env=None):
     """A warm-up run, then the best of `runs` runs (time and its peak RSS): the page
     cache is warm, and a moment of load from other work on the machine counts least."""
     best = None
     for i in range(runs + 1):
         if before:
             before()
-        result = run(command, cwd)
+        result = run(command, cwd, env)
         if i > 0 and (best is None or result[0] < best[0]):
             best = result
     return best

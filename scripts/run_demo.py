@@ -17,21 +17,22 @@ sys.path.insert(0, os.path.join(REPO_ROOT, "tests", "harness"))
 import screenshot  # noqa: E402
 import winehost  # noqa: E402
 
-INSTALL_DIR = "C:\\StubDemo"
+INSTALL_DIR = "C:\\StubDemo"  # as examples/StubDemo.ini gives it
 
 
 def make_setup(win64, native, demo):
-    staging = os.path.join(demo, "product")
+    """The examples folder with the kernel and the sample engine put in, built from its
+    project file."""
+    staging = os.path.join(demo, "examples")
     shutil.rmtree(staging, ignore_errors=True)
-    shutil.copytree(os.path.join(REPO_ROOT, "examples", "product"), staging)
+    shutil.copytree(os.path.join(REPO_ROOT, "examples"), staging)
+    shutil.copy(os.path.join(win64, "src", "kernel", "stub.exe"), os.path.join(staging, "stub.exe"))
     shutil.copy(os.path.join(win64, "tools", "testkit", "sampleengine.exe"),
-                os.path.join(staging, "Setup.exe"))
-    setup = os.path.join(demo, "StubDemoSetup.exe")
+                os.path.join(staging, "product", "Setup.exe"))
     subprocess.run([os.path.join(native, "tools", "stubpack", "stubpack"), "build",
-                    "--stub", os.path.join(win64, "src", "kernel", "stub.exe"),
-                    "--files", staging, "--engine", f"Setup.exe*/InstallDir={INSTALL_DIR}",
-                    "--lang", os.path.join(REPO_ROOT, "examples", "English.txt"),
-                    "--activity-bar", "--output", setup], check=True)
+                    os.path.join(staging, "StubDemo.ini")], check=True)
+    setup = os.path.join(demo, "StubDemoSetup.exe")
+    shutil.copy(os.path.join(staging, "StubDemoSetup.exe"), setup)
     return setup
 
 

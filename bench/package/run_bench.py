@@ -2,10 +2,13 @@
 """Package benchmarks, measured side by side in one run.
 
   bench/package/run_bench.py --build-dir build/native [--stub stub.exe] [--work DIR]
-                             [--big-gib 4] [--skip-big]
+                             [--windows-stubpack build/win64/tools/stubpack/stubpack.exe]
+                             [--big-gib 4] [--skip-big] [--build-only]
 
 On a corpus of about 256 MiB (compressible text, incompressible data, many small files):
-  build:    stubpack build  vs  zip -9 -r  vs  makensis (zlib): time and size
+  build:    stubpack build  vs  zip -9 -r  vs  makensis (zlib): time and size; with
+            --windows-stubpack also stubpack.exe under Wine (a Wine world of its own
+            under --work), whose setup file must be the native one's, byte for byte
   extract:  stubpack extract  vs  the limit (one-thread zlib inflate of the same streams
             into files, bench_inflate_limit)  vs  unzip  vs  7z x, of the same files
   checksum: ComputePackageChecksum of a 50 MiB file  vs  cat of it
@@ -26,6 +29,16 @@ import packagefile  # noqa: E402
 from benchkit import corpus as make_or_find_corpus  # noqa: E402
 from benchkit import fresh, in_turns, make_big_file, measured, run, same_tree  # noqa: E402
 
+WINE = "/usr/lib/wine/wine64"
+
+
+def wine_environment(work):
+    """The harness's Wine world under the work folder, started for this run."""
+    os.environ["STUB_WINE_ROOT"] = os.path.join(work, "wine")
+    sys.path.insert(0, os.path.join(REPO, "tests", "harness"))
+    import winehost
+    return winehost, winehost.environment(winehost.ensure(owner=os.getpid()))
+
 
 def main():
     parser = argparse.ArgumentParser()
@@ -35,6 +48,8 @@ def main():
     parser.add_argument("--big-gib", type=float, default=4)
     parser.add_argument("--skip-big", action="store_true")
     parser.add_argument("--skip-corpus", action="store_true", help="only the round trip of one big file")
+    parser.add_argument("--build-only", action="store_true", help="of the corpus, only the builds")
+    parser.add_argument("--windows-stubpack", help="stubpack.exe, measured under Wine beside the rest")
     args = parser.parse_args()
     build = os.path.abspath(args.build_dir)
     stubpack = os.path.join(build, "tools", "stubpack", "stubpack")
@@ -61,16 +76,36 @@ def main():
             f.write(f'Unicode true\nSetCompressor zlib\nOutFile "{nsis_exe}"\nRequestExecutionLevel user\n'
                     f'InstallDir "$TEMP\\bench"\nSection\nSetOutPath $INSTDIR\nFile /r "{corpus}/*"\n'
                     'SectionEnd\n')
-        t_pack, _, cpu_pack = measured([stubpack, "build", "--stub", stub, "--files", corpus, "-o", setup])
+        # A given token: the Windows build's file must equal the native one's.
+        pack = ["build", "--stub", stub, "--files", corpus, "-o", setup, "--token", "bench"]
+        t_pack, _, cpu_pack = measured([stubpack] + pack)
         t_zip, _, cpu_zip = measured(["zip", "-9", "-r", "-q", zipfile, "."],
                                      before=lambda: os.path.exists(zipfile) and os.remove(zipfile), cwd=corpus)
         t_nsis, _, cpu_nsis = measured(["makensis", "-V1", script], runs=2)
         size = {n: os.path.getsize(p) for n, p in (("stubpack", setup), ("zip", zipfile), ("nsis", nsis_exe))}
+        rows = [("stubpack build", "stubpack", t_pack, cpu_pack),
+                ("zip -9 -r", "zip", t_zip, cpu_zip),
+                ("makensis zlib", "nsis", t_nsis, cpu_nsis)]
+        if args.windows_stubpack:
+            winehost, env = wine_environment(work)
+            try:
+                windows_setup = os.path.join(work, "setup-windows.exe")
+                windows = [winehost.winpath(a) if a.startswith("/") else a for a in pack]
+                windows[windows.index("-o") + 1] = winehost.winpath(windows_setup)
+                # CPU: the program's own; Wine's server works in a process of its own.
+                t_win, _, cpu_win = measured([WINE, os.path.abspath(args.windows_stubpack)] + windows,
+                                             env=env)
+            finally:
+                winehost.stop()
+            size["windows"] = os.path.getsize(windows_setup)
+            rows.insert(1, ("stubpack.exe under Wine", "windows", t_win, cpu_win))
+            same = filecmp.cmp(setup, windows_setup, shallow=False)
         print("\nbuild (stubpack default level)  time s   CPU s   size MiB")
-        for name, key, t, cpu in (("stubpack build", "stubpack", t_pack, cpu_pack),
-                                  ("zip -9 -r", "zip", t_zip, cpu_zip),
-                                  ("makensis zlib", "nsis", t_nsis, cpu_nsis)):
+        for name, key, t, cpu in rows:
             print(f"  {name:26} {t:7.2f} {cpu:7.2f}   {size[key] / 1048576:8.2f}")
+        if args.windows_stubpack:
+            print(f"  stubpack.exe under Wine / native stubpack time: {t_win / t_pack:.2f} (goal <= 1.5); "
+                  f"CPU time {cpu_win / cpu_pack:.2f}; the same bytes: {same}")
         # The packages without their kernels: NSIS's is the stub its installer starts with.
         nsis_stub = os.path.getsize("/usr/share/nsis/Stubs/zlib-amd64-unicode")
         ours = size["stubpack"] - os.path.getsize(stub)
@@ -82,6 +117,8 @@ def main():
         print(f"  package without its kernel: "
               f"{ours} vs NSIS {theirs} bytes = {ours / theirs:.4f} (goal <= 1); whole files "
               f"{size['stubpack'] / size['nsis']:.4f}")
+        if args.build_only:
+            return
 
         outs = {n: os.path.join(work, "out-" + n) for n in ("stubpack", "limit", "unzip", "7z")}
         # Short runs: the best of five, taken in turns so that changing load hits all alike.

@@ -40,17 +40,26 @@ std::string UnscrambleToken(std::string_view stored) {
 }
 
 std::string ScrambleToken(std::string_view token, RandomFill randomBytes) {
+    std::string fill(ScrambleFillSize(token.size()), '\0');
+    randomBytes(reinterpret_cast<unsigned char*>(fill.data()), fill.size());
+    return ScrambleTokenWith(token, fill);
+}
+
+std::string ScrambleTokenWith(std::string_view token, std::string_view fill) {
+    auto fillByte = [&](size_t i) {
+        return i < fill.size() ? static_cast<unsigned char>(fill[i])
+                               : static_cast<unsigned char>(0);
+    };
     // Layout: b1, a, c, a filler bytes, the token, c - 1 filler bytes, check, bn: the
     // check byte is the last of the c bytes after the token.
-    unsigned char shape[4];
-    randomBytes(shape, sizeof shape);
-    const size_t a = shape[0] % 8;
-    const size_t c = shape[1] % 8 + 1;
+    const size_t a = fillByte(0) % 8;
+    const size_t c = fillByte(1) % 8 + 1;
     const size_t n = token.size() + a + c + 4;
     std::vector<unsigned char> b(n);
-    randomBytes(b.data(), n);
-    b[0] = shape[2];
-    b[n - 1] = shape[3];
+    for (size_t i = 0; i < n; ++i)
+        b[i] = fillByte(4 + i);
+    b[0] = fillByte(2);
+    b[n - 1] = fillByte(3);
     const unsigned char key = b[0] ^ b[n - 1];
     b[1] = static_cast<unsigned char>(a) ^ key;
     b[2] = static_cast<unsigned char>(c) ^ key;

@@ -26,3 +26,11 @@ std::string UnscrambleToken(std::string_view stored);
 // random generator); it is called with the number of bytes it must fill.
 using RandomFill = void (*)(unsigned char* bytes, size_t count);
 std::string ScrambleToken(std::string_view token, RandomFill randomBytes);
+
+// The same from given bytes, so that a builder can make the stored text anew from its
+// inputs: `fill` holds ScrambleFillSize(token.size()) bytes, which choose the filler's
+// lengths and bytes and the key (fewer are taken as zeros).
+inline constexpr size_t ScrambleFillSize(size_t tokenSize) {
+    return 4 + tokenSize + 7 + 8 + 4;
+}
+std::string ScrambleTokenWith(std::string_view token, std::string_view fill);

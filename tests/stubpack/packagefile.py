@@ -19,6 +19,30 @@ def fake_stub(size=2048):
     return bytes(stub)
 
 
+def signable_stub():
+    """A real, if tiny, x86_64 program with its PE header at 256 (as the kernel's): one
+    section with a "ret", headers that a code-signing tool accepts."""
+    data = bytearray(0x600)
+    data[0:2] = b"MZ"
+    struct.pack_into("<I", data, 0x3C, 256)
+    data[256:260] = b"PE\0\0"
+    struct.pack_into("<HHIIIHH", data, 260, 0x8664, 1, 0, 0, 0, 240, 0x0022)
+    optional = 280  # PE32+, 16 data directories
+    struct.pack_into("<HBBIIIII", data, optional, 0x20B, 14, 0, 0x200, 0, 0, 0x1000, 0x1000)
+    struct.pack_into("<QIIHHHHHHIIIIHHQQQQII", data, optional + 24, 0x140000000, 0x1000, 0x200,
+                     6, 0, 0, 0, 6, 0, 0, 0x2000, 0x400, 0, 2, 0x8160,
+                     0x100000, 0x1000, 0x100000, 0x1000, 0, 16)
+    struct.pack_into("<8sIIIIIIHHI", data, optional + 240, b".text", 0x200, 0x1000, 0x200, 0x400,
+                     0, 0, 0, 0, 0x60000020)
+    data[0x400] = 0xC3
+    return bytes(data)
+
+
+def certificate_table(data):
+    """(offset, size) of a program's certificate table (the security data directory)."""
+    return struct.unpack_from("<II", data, 256 + 24 + 112 + 4 * 8)
+
+
 def trailer_fields(data):
     """The 74-byte trailer found as the kernel finds it (end pointer when set)."""
     end = len(data)

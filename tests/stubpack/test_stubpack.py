@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
-"""stubpack end to end on this system: build, info, list, verify and extract real
-setup files, and the errors a user can make.  STUBPACK names the program."""
+"""stubpack end to end: build, info, list, verify and extract real setup files, project
+files, reproducible and signed output, and the errors a user can make.
+
+STUBPACK names the program. A Windows build (a name ending in ".exe") runs under Wine
+as a Windows user would start it, host paths given as Windows paths (Z:\...); then
+STUBPACK_NATIVE, the native build (default build/native's), is the one whose output
+it must equal byte for byte."""
 import hashlib
 import os
 import re
@@ -13,20 +18,57 @@ import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO_ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(REPO_ROOT, "tests", "harness"))
 import packagefile  # noqa: E402
 
 STUBPACK = os.environ.get("STUBPACK", "stubpack")
+if os.sep in STUBPACK:
+    STUBPACK = os.path.abspath(STUBPACK)  # some tests run it from other folders
+UNDER_WINE = STUBPACK.lower().endswith(".exe")
+NATIVE_STUBPACK = os.environ.get("STUBPACK_NATIVE", os.path.join(
+    REPO_ROOT, "build", "native", "tools", "stubpack", "stubpack"))
 EVEN_TIME = 1246402768  # 2009-06-30 22:59:28 UTC: even seconds, as DOS dates keep them
+if UNDER_WINE:
+    import winehost  # noqa: E402
 
 
-def run(*args, check=None):
-    result = subprocess.run([STUBPACK, *args], capture_output=True, timeout=600)
-    out, err = result.stdout.decode("utf-8", "replace"), result.stderr.decode("utf-8", "replace")
-    if check is not None and result.returncode != check:
-        raise AssertionError(f"stubpack {' '.join(args)}: exit {result.returncode}, wanted {check}\n"
+def host_argument(argument):
+    """A host path as the Windows build is given it."""
+    return winehost.winpath(argument) if UNDER_WINE and argument.startswith("/") else argument
+
+
+def start(*args, env=None):
+    """stubpack started in the background, its output discarded."""
+    if UNDER_WINE:
+        full_env = winehost.environment(winehost.ensure())
+        full_env.update(env or {})
+        return subprocess.Popen([winehost.WINE, STUBPACK, *map(host_argument, args)],
+                                env=full_env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+    return subprocess.Popen([STUBPACK, *args], env={**os.environ, **(env or {})},
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def run(*args, check=None, cwd=None, env=None, program=None):
+    if UNDER_WINE and program is None:
+        code, out, err = winehost.run([STUBPACK, *map(host_argument, args)], timeout=600,
+                                      cwd=cwd, env=env)
+        # Wine's own complaints are not stubpack's.
+        err = b"\n".join(line for line in err.split(b"\n") if b"wine client error" not in line)
+        # Text written on Windows ends its lines with CR LF.
+        out, err = out.replace(b"\r\n", b"\n"), err.replace(b"\r\n", b"\n")
+    else:
+        result = subprocess.run([program or STUBPACK, *args], capture_output=True, timeout=600,
+                                cwd=cwd, env={**os.environ, **(env or {})})
+        code, out, err = result.returncode, result.stdout, result.stderr
+    out, err = out.decode("utf-8", "replace"), err.decode("utf-8", "replace")
+    if check is not None and code != check:
+        raise AssertionError(f"stubpack {' '.join(args)}: exit {code}, wanted {check}\n"
                              f"{out}\n{err}")
-    return result.returncode, out, err
+    return code, out, err
 
 
 def write(path, data, mtime=EVEN_TIME):
@@ -685,17 +727,359 @@ class StubpackTest(unittest.TestCase):
                 self.assertIn(shown, info)
                 run("verify", path, check=0)
 
+    def test_long_and_non_ascii_paths(self):
+        """Folders and names beyond Windows' 260 characters, in several scripts."""
+        deep = self.path("Produkt Ünïcode", *(["Ordner mit langem Namen ñ 日本語 %02d" % n
+                                                 for n in range(6)]))
+        folder = os.path.join(deep, "product")
+        write(os.path.join(folder, "Setup.exe"), b"MZ engine")
+        write(os.path.join(folder, "Ünïcode", "Été.txt"), text(3000, 4))
+        write(os.path.join(folder, "x" * 120 + ".txt"), text(100, 5))
+        self.assertGreater(len(os.path.join(folder, "x" * 120 + ".txt")), 300)
+        setup = os.path.join(deep, "Setup für Ünïcode.exe")
+        self.build(folder, setup, "--engine", "Setup.exe", "--volumes", "2")
+        _, out, _ = run("verify", setup, check=0)
+        self.assertIn("OK: 3 files", out)
+        _, listing, _ = run("list", setup, check=0)
+        self.assertIn("Ünïcode\\Été.txt", listing)
+        run("info", setup, check=0)
+        self.assertExtractsTo(setup, folder)
+        out = os.path.join(deep, "ausgepackt ñ")
+        run("extract", setup, "-o", out, check=0)
+        self.assertEqual(tree(out), tree(folder))
+
+    def project(self, name="proj"):
+        """A project folder: the kernel beside it, the product, a language file."""
+        root = self.path(name)
+        os.makedirs(os.path.join(root, "kernel"))
+        write_bytes(os.path.join(root, "kernel", "stub.exe"), packagefile.fake_stub())
+        self.product(os.path.join(name, "installer", "product"))
+        write_bytes(os.path.join(root, "installer", "English.txt"),
+                    "Charset=0\ns0=Projekt Setup\n".encode("utf-8"))
+        return root
+
+    def test_project_file_builds_and_the_command_line_overrides_it(self):
+        root = self.project()
+        ini = os.path.join(root, "installer", "setup.ini")
+        write_bytes(ini, b"; the product's installer\r\n"
+                         b"[package]\r\nstub = ../kernel/stub.exe\r\nfiles = product\r\n"
+                         b"output = dist/Setup.exe\r\nengine = Setup.exe*/S\r\n"
+                         b"activity-bar = yes\r\nreproducible = yes\r\n"
+                         b"[configuration]\r\ntoken = project-token\r\n"
+                         b"[languages]\r\nlang = English.txt\r\n"
+                         b"[volumes]\r\nvolumes = 2\r\n")
+        os.makedirs(os.path.join(root, "installer", "dist"))
+        elsewhere = self.path("elsewhere")
+        os.makedirs(elsewhere)
+        # Paths are the project file's, wherever stubpack runs.
+        run("build", ini, cwd=elsewhere, check=0)
+        setup = os.path.join(root, "installer", "dist", "Setup.exe")
+        self.assertTrue(os.path.exists(setup + ".002"))
+        _, info, _ = run("info", setup, check=0)
+        self.assertIn('PackageToken: "project-token"', info)
+        self.assertIn("s0=Projekt Setup", info)
+        self.assertIn("ShowActivityBar: yes", info)
+        self.assertExtractsTo(setup, os.path.join(root, "installer", "product"))
+
+        # The command line's options win; their paths are the command line's.
+        run("build", ini, "--output", "Other.exe", "--activity-bar=no", "--volumes", "1",
+            "--token", "other", cwd=elsewhere, check=0)
+        other = os.path.join(elsewhere, "Other.exe")
+        _, info, _ = run("info", other, check=0)
+        self.assertIn('PackageToken: "other"', info)
+        self.assertIn("ShowActivityBar: no", info)
+        self.assertIn("s0=Projekt Setup", info)
+        self.assertFalse(os.path.exists(other + ".002"))
+
+    def test_project_file_errors_name_file_line_and_key(self):
+        root = self.project()
+        ini = os.path.join(root, "installer", "bad.ini")
+        cases = [
+            ("bad value", "[package]\nstub = ../kernel/stub.exe\nfiles = product\noutput = x.exe\n"
+                          "level = 13\n", "bad.ini:5: [package] level: a number from 1 to 12"),
+            ("missing stub", "[package]\nstub = ../kernel/none.exe\nfiles = product\noutput = x.exe\n",
+             "bad.ini:2: [package] stub: "),
+            ("engine not there", "[package]\nstub = ../kernel/stub.exe\nfiles = product\n"
+                                 "output = x.exe\nengine = Install.exe\n",
+             'bad.ini:5: [package] engine: "Install.exe" is not a file of'),
+            ("unknown key", "[package]\nstub = ../kernel/stub.exe\ncompression = best\n",
+             "bad.ini:3: [package] compression: unknown key"),
+            ("switch", "[web]\nweb-always = sometimes\n",
+             'bad.ini:2: [web] web-always: yes or no, not "sometimes"'),
+            ("nothing to build", "[package]\nlevel = 9\n", "build: --stub is needed"),
+        ]
+        for name, content, message in cases:
+            with self.subTest(name):
+                write_bytes(ini, content.encode())
+                _, _, err = run("build", ini, check=2)
+                self.assertIn(message, err)
+                self.assertFalse(os.path.exists(os.path.join(root, "installer", "x.exe")))
+        _, _, err = run("build", self.path("none.ini"), check=2)
+        self.assertIn("none.ini: cannot read the project file", err)
+
+    def test_init_writes_an_example_that_builds(self):
+        folder = self.path("new")
+        os.makedirs(folder)
+        _, out, _ = run("init", cwd=folder, check=0)
+        ini = os.path.join(folder, "setup.ini")
+        written = read(ini)
+        self.assertIn(b"[sign]", written)
+        self.assertIn("setup.ini", out)
+        # Never over an author's file.
+        write_bytes(ini, b"; mine\n")
+        _, _, err = run("init", ini, check=2)
+        self.assertIn("already there", err)
+        self.assertEqual(read(ini), b"; mine\n")
+        write_bytes(ini, written)
+        write_bytes(os.path.join(folder, "stub.exe"), packagefile.fake_stub())
+        write(os.path.join(folder, "product", "Setup.exe"), b"MZ engine")
+        run("build", ini, check=0)
+        _, listing, _ = run("list", os.path.join(folder, "Setup.exe"), check=0)
+        self.assertIn("[setup engine: Setup.exe*/S]", listing)
+
+    def test_version(self):
+        _, out, _ = run("--version", check=0)
+        self.assertRegex(out, r"^stubpack \d+\.\d+\.\d+ \((Linux|Windows) x86_64, compresses with "
+                              r"libdeflate 1\.14\)")
+
+    def test_reproducible_builds_give_the_same_bytes(self):
+        folder = self.product()
+        write(os.path.join(folder, "bin", "random.bin"), bytes(range(256)) * 800)
+        web = ["--web-url", "https://h/dl"]
+        cases = [
+            ("derived tokens", ["--reproducible"]),
+            ("given tokens", ["--token", "t1", "--web-token", "w1"] + web),
+            ("derived, with a web block", ["--reproducible"] + web),
+            ("web pair", ["--reproducible", "--web-pair", "WEB"] + web),
+            ("volumes", ["--reproducible", "--volume-size", "96K"]),
+        ]
+        for name, options in cases:
+            with self.subTest(name):
+                built = []
+                for n, jobs in enumerate(("1", "3")):
+                    out = self.path(f"{name}-{n}")
+                    os.makedirs(out)
+                    setup = os.path.join(out, "Setup.exe")
+                    args = [os.path.join(out, "Web.exe") if a == "WEB" else a for a in options]
+                    self.build(folder, setup, "--engine", "Setup.exe*/S", "--jobs", jobs,
+                               "--piece-size", "16K", *args)
+                    built.append({f: read(os.path.join(out, f)) for f in sorted(os.listdir(out))})
+                self.assertEqual(sorted(built[0]), sorted(built[1]))
+                for f in built[0]:
+                    self.assertEqual(built[0][f], built[1][f], f)
+        # Without given tokens or --reproducible the tokens are new each time.
+        a, b = self.path("random-a.exe"), self.path("random-b.exe")
+        self.build(folder, a)
+        self.build(folder, b)
+        self.assertNotEqual(read(a), read(b))
+
+    def test_reproducible_tokens_follow_every_input(self):
+        folder = self.product()
+        setup = self.path("r.exe")
+
+        def tokens(*options, env=None):
+            run("build", "--stub", self.stub, "--files", folder, "-o", setup, "--reproducible",
+                "--web-url", "https://h", *options, env=env, check=0)
+            _, info, _ = run("info", setup, check=0)
+            return (re.search(r'^PackageToken: "(\w+)"', info, re.M).group(1),
+                    re.search(r'^WebToken: "(\w+)"', info, re.M).group(1))
+
+        first = tokens()
+        self.assertNotEqual(first[0], first[1])
+        self.assertEqual(tokens(), first)
+        self.assertNotEqual(tokens("--level", "9"), first)
+        self.assertEqual(tokens("--token", "mine")[0], "mine")
+        # One byte of one file, its size and date the same.
+        path = os.path.join(folder, "Read me.txt")
+        data = bytearray(read(path))
+        data[100] ^= 1
+        write(path, bytes(data))
+        self.assertNotEqual(tokens(), first)
+
+    def test_source_date_epoch_is_the_latest_date(self):
+        folder = self.path("dated")
+        write(os.path.join(folder, "old.txt"), b"old", mtime=EVEN_TIME)
+        write(os.path.join(folder, "new.txt"), b"new", mtime=EVEN_TIME + 86400 * 3000)
+        setup = self.path("dated.exe")
+        epoch = {"SOURCE_DATE_EPOCH": str(EVEN_TIME + 86400)}
+        run("build", "--stub", self.stub, "--files", folder, "-o", setup, "--reproducible",
+            env=epoch, check=0)
+        out = self.path("dated-out")
+        run("extract", setup, "-o", out, check=0)
+        self.assertEqual(tree(out), {"old.txt": (b"old", EVEN_TIME),
+                                     "new.txt": (b"new", EVEN_TIME + 86400)})
+        # Dates are kept as they are without --reproducible.
+        run("build", "--stub", self.stub, "--files", folder, "-o", setup, env=epoch, check=0)
+        self.assertExtractsTo(setup, folder)
+        _, _, err = run("build", "--stub", self.stub, "--files", folder, "-o", setup,
+                        "--reproducible", env={"SOURCE_DATE_EPOCH": "yesterday"}, check=2)
+        self.assertIn("SOURCE_DATE_EPOCH", err)
+
+    def finalize_commands(self, runs):
+        """Commands of this system's interpreter: one notes the file it is given, one
+        also appends a tail after the package (as a signature goes), one fails, one
+        overwrites the file."""
+        if UNDER_WINE:
+            note = f'echo %1>>"{winehost.winpath(runs)}"'
+            return {"note": note, "sign": note + ' & echo SIGNED>>"%1"',
+                    "fail": "exit /b 5", "overwrite": 'echo x>"%1"'}
+        note = f'printf "%s\\n" "%1" >> "{runs}"'
+        return {"note": note, "sign": note + ' && printf SIGNED >> "%1"',
+                "fail": "exit 5", "overwrite": 'printf x > "%1"'}
+
+    def test_finalize_runs_on_every_file_before_it_gets_its_name(self):
+        folder = self.product()
+        runs = self.path("runs.txt")
+        commands = self.finalize_commands(runs)
+        # A volume after the first is no program: nothing can follow its trailer.
+        cases = [
+            ("one file", "sign", [], ["Setup.exe"]),
+            ("volumes", "note", ["--volumes", "3"], ["Setup.exe", "Setup.exe.002", "Setup.exe.003"]),
+            ("web pair", "sign", ["--web-pair", "WEB", "--web-url", "https://h/dl"],
+             ["Setup.exe", "Web.exe"]),
+        ]
+        for name, command, options, files in cases:
+            with self.subTest(name):
+                out = self.path("final-" + name.replace(" ", "-"))
+                os.makedirs(out)
+                if os.path.exists(runs):
+                    os.remove(runs)
+                setup = os.path.join(out, "Setup.exe")
+                args = [os.path.join(out, "Web.exe") if a == "WEB" else a for a in options]
+                self.build(folder, setup, "--engine", "Setup.exe", "--finalize", commands[command],
+                           *args)
+                self.assertEqual(sorted(os.listdir(out)), files)
+                noted = [line.strip().strip('"') for line in read(runs).decode().splitlines()]
+                # Each file once, under its temporary name beside the output.
+                self.assertEqual(len(noted), len(files), noted)
+                for path in noted:
+                    self.assertIn(".stubpack-", path)
+                for f in files:
+                    tail = read(os.path.join(out, f)).rstrip().endswith(b"SIGNED")
+                    self.assertEqual(tail, command == "sign", f)
+                run("verify", setup, check=0)
+                self.assertExtractsTo(setup, folder)
+                if name == "web pair":
+                    # The pin is of the file as finalized.
+                    data = read(setup)
+                    pin = packagefile.list_fields(packagefile.header_blocks(
+                        read(os.path.join(out, "Web.exe")))[2])[5]
+                    self.assertEqual(pin.decode(), hashlib.sha256(data).hexdigest())
+
+        for name in ("fail", "overwrite"):
+            for options in ([], ["--volumes", "2"]):
+                with self.subTest(name, options=options):
+                    out = self.path("failed-" + name + str(len(options)))
+                    os.makedirs(out)
+                    _, _, err = self.build(folder, os.path.join(out, "Setup.exe"), "--finalize",
+                                           commands["note"], "--finalize", commands[name],
+                                           *options, check=1)
+                    self.assertIn("failed (exit code 5)" if name == "fail" else
+                                  "changed the package", err)
+                    self.assertEqual(os.listdir(out), [])  # nothing, not even a temporary
+
+    def certificate(self):
+        key, cert = self.path("test.key"), self.path("test.crt")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                        "-out", cert, "-days", "2", "-subj", "/CN=Stub Test Signer"],
+                       check=True, capture_output=True)
+        return key, cert
+
+    def sign(self, key, cert, path):
+        """osslsigncode, as an author's signing step runs it."""
+        signed = path + ".signed"
+        subprocess.run(["osslsigncode", "sign", "-certs", cert, "-key", key, "-n", "Stub Test",
+                        "-in", path, "-out", signed], check=True, capture_output=True)
+        os.replace(signed, path)
+
+    def test_signed_setup_files_are_read_and_a_changed_byte_is_refused(self):
+        key, cert = self.certificate()
+        self.stub = self.path("real-stub.exe")
+        write_bytes(self.stub, packagefile.signable_stub())
+        folder = self.product()
+        cases = [("setup file", [], "Setup.exe"), ("volume set", ["--volumes", "2"], "Setup.exe")]
+        for name, options, first in cases:
+            with self.subTest(name):
+                out = self.path("signed-" + name.replace(" ", "-"))
+                os.makedirs(out)
+                setup = os.path.join(out, first)
+                if UNDER_WINE:
+                    # Wine starts a host program without waiting for it: the host signs.
+                    self.build(folder, setup, "--engine", "Setup.exe", *options)
+                    self.sign(key, cert, setup)
+                else:
+                    # Only the program (the first volume) takes a signature.
+                    script = self.path("sign.sh")
+                    write_bytes(script, (
+                        '#!/bin/sh\nset -e\n[ "$(head -c 2 "$1")" = MZ ] || exit 0\n'
+                        f'osslsigncode sign -certs "{cert}" -key "{key}" -n "Stub Test" '
+                        '-in "$1" -out "$1.signed"\nmv "$1.signed" "$1"\n').encode())
+                    os.chmod(script, 0o755)
+                    self.build(folder, setup, "--engine", "Setup.exe", "--finalize",
+                               f'"{script}" "%1"', *options)
+                data = read(setup)
+                t = packagefile.trailer_fields(data)
+                offset, size = packagefile.certificate_table(data)
+                self.assertEqual((offset, offset + size), (t["end"] + (-t["end"] % 8), len(data)))
+                verified = subprocess.run(["osslsigncode", "verify", "-CAfile", cert, "-in", setup],
+                                          capture_output=True)
+                self.assertEqual(verified.returncode, 0, verified.stdout + verified.stderr)
+                _, out_text, _ = run("verify", setup, check=0)
+                self.assertIn("OK: 7 files", out_text)
+                _, info, _ = run("info", setup, check=0)
+                self.assertIn("file count: 7", info)
+                _, listing, _ = run("list", setup, check=0)
+                self.assertIn("7 files", listing)
+                self.assertExtractsTo(setup, folder)
+                # One changed byte of the package part.
+                changed = bytearray(data)
+                changed[t["start"] + (t["end"] - t["start"]) // 2] ^= 0x01
+                write_bytes(setup, bytes(changed))
+                _, _, err = run("verify", setup, check=1)
+                self.assertIn("checksum mismatch", err)
+                target = self.path("not-extracted")
+                run("extract", setup, "-o", target, check=1)
+                self.assertFalse(os.path.exists(target))
+
+    @unittest.skipUnless(UNDER_WINE, "compares the Windows build with the native one")
+    def test_windows_and_native_builds_write_the_same_bytes(self):
+        self.assertTrue(os.path.exists(NATIVE_STUBPACK), NATIVE_STUBPACK)
+        folder = self.product()
+        cases = [
+            ("reproducible", ["--reproducible", "--engine", "Setup.exe*/S"]),
+            ("given tokens, stored", ["--token", "a", "--web-token", "b", "--web-url", "https://h",
+                                      "--store", "--names-codepage", "1252"]),
+            ("volumes", ["--reproducible", "--volume-size", "96K", "--level", "12"]),
+            ("web pair", ["--reproducible", "--web-pair", "WEB", "--web-url", "https://h/dl"]),
+        ]
+        for name, options in cases:
+            with self.subTest(name):
+                built = []
+                for who in ("native", "windows"):
+                    out = self.path(name.replace(" ", "-").replace(",", "") + "-" + who)
+                    os.makedirs(out)
+                    args = ["build", "--stub", self.stub, "--files", folder, "-o",
+                            os.path.join(out, "Setup.exe")] + \
+                        [os.path.join(out, "Web.exe") if a == "WEB" else a for a in options]
+                    run(*args, check=0, program=NATIVE_STUBPACK if who == "native" else None)
+                    built.append({f: read(os.path.join(out, f)) for f in sorted(os.listdir(out))})
+                self.assertEqual(sorted(built[0]), sorted(built[1]))
+                for f in built[0]:
+                    self.assertEqual(built[0][f], built[1][f], f)
+
     def test_interrupted_build_leaves_nothing(self):
         folder = self.path("slow")
         write(os.path.join(folder, "big.bin"), text(80 << 20, 3))
         out = self.path("slow.exe")
-        process = subprocess.Popen([STUBPACK, "build", "--stub", self.stub, "--files", folder, "-o", out,
-                                    "--jobs", "1", "--level", "9"], stderr=subprocess.DEVNULL)
-        deadline = time.time() + 60
+        process = start("build", "--stub", self.stub, "--files", folder, "-o", out,
+                        "--jobs", "1", "--level", "9")
+        deadline = time.time() + 120
         while not [f for f in os.listdir(self.dir) if "stubpack-" in f]:
             self.assertIsNone(process.poll(), "the build ended before it could be interrupted")
             self.assertLess(time.time(), deadline)
             time.sleep(0.01)
+        # Ctrl+C: SIGINT here; under Wine the same signal becomes the console's Ctrl+C
+        # event, which the Windows build's console handler receives.
         process.send_signal(signal.SIGINT)
         process.wait(timeout=60)
         self.assertNotEqual(process.returncode, 0)

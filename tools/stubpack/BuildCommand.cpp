@@ -1,16 +1,20 @@
 // stubpack build: a setup file from a kernel, a folder of files and options.
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <random>
+#include <cstdlib>
 #include <thread>
 
+#include "BuildInputs.h"
 #include "CodePageText.h"
 #include "Commands.h"
+#include "DosStamp.h"
 #include "FolderScan.h"
 #include "LanguageSource.h"
 #include "Options.h"
 #include "PackageWriter.h"
+#include "PathNames.h"
+#include "ProjectFile.h"
+#include "Tokens.h"
 #include "VolumeWriter.h"
 #include "WebPair.h"
 #include "package/FileInfo.h"
@@ -21,62 +25,22 @@
 
 namespace {
 
-const std::vector<OptionRule> kBuildOptions = {
-    {"--stub", "", true},
-    {"--files", "", true},
-    {"--output", "-o", true},
-    {"--engine", "", true},
-    {"--lang", "", true},
-    {"--update-url", "", true},
-    {"--info-file", "", true},
-    {"--agent-exe", "", true},
-    {"--token", "", true},
-    {"--run-hidden", "", false},
-    {"--web-url", "", true},
-    {"--web-file", "", true},
-    {"--web-always", "", false},
-    {"--web-token", "", true},
-    {"--web-size", "", true},
-    {"--web-pair", "", true},
-    {"--always-inform-space", "", false},
-    {"--multi-volume", "", false},
-    {"--cd-spanned", "", false},
-    {"--activity-bar", "", false},
-    {"--agent-log", "", false},
-    {"--web-installer", "", false},
-    {"--ask-before-download", "", false},
-    {"--creates-agent", "", false},
-    {"--auto-update-prog", "", false},
-    {"--store", "", false},
-    {"--level", "", true},
-    {"--piece-size", "", true},
-    {"--jobs", "-j", true},
-    {"--no-checksum", "", false},
-    {"--names-codepage", "", true},
-    {"--volume-size", "", true},
-    {"--volumes", "", true},
-    {"--first-volume-001", "", false},
-};
+// The command line's options: those of a project file, two with a short name.
+std::vector<OptionRule> BuildOptionRules() {
+    std::vector<OptionRule> rules;
+    for (const ProjectKey& key : ProjectKeys()) {
+        const std::string_view name = key.option;
+        rules.push_back({name,
+                         name == "--output" ? "-o"
+                         : name == "--jobs" ? "-j"
+                                            : "",
+                         key.takesValue});
+    }
+    return rules;
+}
 
 // The largest record must keep its signed 32-bit length, compressed or not.
 constexpr uint64_t kMaxPieceSize = 1u << 30;
-
-void SystemRandom(unsigned char* bytes, size_t count) {
-    std::random_device device;
-    for (size_t i = 0; i < count; ++i)
-        bytes[i] = static_cast<unsigned char>(device());
-}
-
-// A token for a package whose author gave none: present, like in every package, and
-// unlikely to match another.
-std::string RandomToken() {
-    unsigned char bytes[8];
-    SystemRandom(bytes, sizeof bytes);
-    std::string token;
-    for (unsigned char b : bytes)
-        token += "0123456789abcdef"[b >> 4], token += "0123456789abcdef"[b & 15];
-    return token;
-}
 
 std::string ListOf(const std::vector<std::string>& fields) {
     std::string list;
@@ -86,19 +50,21 @@ std::string ListOf(const std::vector<std::string>& fields) {
 }
 
 // Puts the engine's file first and gives it its record name with "*" and extra text.
-Outcome PlaceEngine(const std::string& engine, int namesCodePage, const std::string& folder,
+Outcome PlaceEngine(const Options& options, int namesCodePage, const std::string& folder,
                     PackagePlan& plan) {
+    const std::string engine = options.Value("--engine");
+    const std::string where = options.Where("--engine");
     const size_t star = engine.find('*');
     std::string name = engine.substr(0, star);
     const std::string extra = star == std::string::npos ? "" : engine.substr(star + 1);
     if (extra.find('|') != std::string::npos)
-        return UsageError("--engine: the text after \"*\" cannot hold \"|\"");
+        return UsageError(where + "the text after \"*\" cannot hold \"|\"");
     for (char& c : name)
         if (c == '/') c = '\\';
     if (namesCodePage != 0) {
         const auto converted = Utf8ToCodePage(name, namesCodePage);
         if (!converted)
-            return UsageError("--engine: code page " + std::to_string(namesCodePage) +
+            return UsageError(where + "code page " + std::to_string(namesCodePage) +
                               " cannot hold \"" + name + "\"");
         name = *converted;
     }
@@ -110,8 +76,7 @@ Outcome PlaceEngine(const std::string& engine, int namesCodePage, const std::str
             return UpperCaseAscii(f.recordName) == UpperCaseAscii(name);
         });
     if (found == plan.files.end())
-        return UsageError("--engine: \"" + engine.substr(0, star) + "\" is not a file of " +
-                          folder);
+        return UsageError(where + "\"" + engine.substr(0, star) + "\" is not a file of " + folder);
     std::rotate(plan.files.begin(), found, found + 1);
     plan.engineRecordName = plan.files[0].recordName + "*" + extra;
     return std::nullopt;
@@ -121,20 +86,21 @@ Outcome ParseNumbers(const Options& options, PackagePlan& plan) {
     if (options.Has("--level")) {
         const auto level = ParseInt64(options.Value("--level"));
         if (!level || *level < 1 || *level > 12)
-            return UsageError("--level: a number from 1 to 12");
+            return UsageError(options.Where("--level") + "a number from 1 to 12");
         plan.records.level = plan.records.smallPieceLevel = static_cast<int>(*level);
     }
     if (options.Has("--piece-size") && (!ParseSize(options.Value("--piece-size"), plan.pieceSize) ||
                                         plan.pieceSize > kMaxPieceSize))
-        return UsageError("--piece-size: a size from 1 byte to 1G, such as 16M");
+        return UsageError(options.Where("--piece-size") + "a size from 1 byte to 1G, such as 16M");
     plan.records.jobs = std::max(1u, std::thread::hardware_concurrency());
     if (options.Has("--jobs")) {
         const auto jobs = ParseInt64(options.Value("--jobs"));
-        if (!jobs || *jobs < 1 || *jobs > 256) return UsageError("--jobs: a number from 1 to 256");
+        if (!jobs || *jobs < 1 || *jobs > 256)
+            return UsageError(options.Where("--jobs") + "a number from 1 to 256");
         plan.records.jobs = static_cast<unsigned>(*jobs);
     }
     if (options.Has("--web-size") && !ParseInt64(options.Value("--web-size")))
-        return UsageError("--web-size: the real setup file's size in bytes");
+        return UsageError(options.Where("--web-size") + "the real setup file's size in bytes");
     // Room for a few pieces per worker, so that no worker waits for the writer.
     plan.records.memoryBudget =
         std::max<uint64_t>(256u << 20, 3 * plan.records.jobs * plan.pieceSize);
@@ -143,20 +109,22 @@ Outcome ParseNumbers(const Options& options, PackagePlan& plan) {
 
 Outcome ParseVolumeLayout(const Options& options, VolumeLayout& layout) {
     if (options.Has("--volume-size") && options.Has("--volumes"))
-        return UsageError("--volume-size and --volumes: give one of them");
+        return UsageError((options.FromProjectFile("--volumes") ? options.Where("--volumes") : "") +
+                          "--volume-size and --volumes: give one of them");
     if (options.Has("--volume-size") &&
         (!ParseSize(options.Value("--volume-size"), layout.volumeSize) || layout.volumeSize == 0))
-        return UsageError("--volume-size: a size such as 650M or 1440K");
+        return UsageError(options.Where("--volume-size") + "a size such as 650M or 1440K");
     if (options.Has("--volumes")) {
         const auto count = ParseInt64(options.Value("--volumes"));
         if (!count || *count < 1 || *count > 999)
-            return UsageError("--volumes: a number from 1 to 999");
+            return UsageError(options.Where("--volumes") + "a number from 1 to 999");
         layout.volumeCount = static_cast<int>(*count);
     }
     layout.firstIs001 = options.Has("--first-volume-001");
     layout.cdSpanned = options.Has("--cd-spanned");
     if (layout.firstIs001 && !layout.Splits())
-        return UsageError("--first-volume-001: only with --volume-size or --volumes");
+        return UsageError(options.Where("--first-volume-001") +
+                          "only with --volume-size or --volumes");
     return std::nullopt;
 }
 
@@ -193,12 +161,15 @@ void WarnOfPlainHttp(const std::string& url, bool pinned) {
 }
 
 // --web-pair: the setup file of --output and a web installer that downloads it.
-Outcome BuildWebPair(const Options& options, const std::string& output, const PackagePlan& plan) {
+Outcome BuildWebPair(const Options& options, const std::string& output, const std::string& token,
+                     const PackagePlan& plan) {
     const char* refused[] = {"--web-file", "--web-size",         "--web-installer", "--volume-size",
                              "--volumes",  "--first-volume-001", "--multi-volume",  "--cd-spanned"};
     for (const char* name : refused)
         if (options.Has(name))
-            return UsageError(std::string("--web-pair: ") + name +
+            return UsageError((options.FromProjectFile(name) ? options.Where(name)
+                                                             : std::string("--web-pair: ")) +
+                              name +
                               " does not go with it (the web installer downloads one setup file "
                               "and finds its name, size and SHA-256 itself)");
     WebPairPlan pair;
@@ -207,19 +178,18 @@ Outcome BuildWebPair(const Options& options, const std::string& output, const Pa
     // The kernel puts "/" and the file name after the URL itself.
     while (pair.url.size() > 1 && pair.url.back() == '/' && pair.url.end()[-2] != '/')
         pair.url.pop_back();
-    const std::string realName = std::filesystem::path(output).filename().string();
+    const std::string realName = FileNameOf(output);
     if (pair.url.empty())
-        return UsageError("--web-pair: --web-url is needed, the folder on the web server that "
-                          "will hold " +
+        return UsageError(options.Where("--web-pair") +
+                          "--web-url is needed, the folder on the web server that will hold " +
                           realName);
     if (auto error = CheckWebFileName(realName, "--output")) return error;
     // Windows names ignore case; a web installer that does not always download looks for
     // its real file beside itself, and would find itself.
-    if (UpperCaseAscii(std::filesystem::path(pair.webInstallerPath).filename().string()) ==
-        UpperCaseAscii(realName))
-        return UsageError("--web-pair: the web installer needs a name of its own, not \"" +
-                          realName + "\"");
-    pair.storedToken = ScrambleToken(options.Value("--web-token", RandomToken()), SystemRandom);
+    if (UpperCaseAscii(FileNameOf(pair.webInstallerPath)) == UpperCaseAscii(realName))
+        return UsageError(options.Where("--web-pair") +
+                          "the web installer needs a name of its own, not \"" + realName + "\"");
+    pair.storedToken = StoredToken("web", token);
     pair.alwaysDownload = options.Has("--web-always");
     pair.askBeforeDownload = options.Has("--ask-before-download");
 
@@ -238,14 +208,65 @@ Outcome BuildWebPair(const Options& options, const std::string& output, const Pa
     return std::nullopt;
 }
 
-Outcome Build(int argc, char** argv, int first) {
-    Options options;
-    if (auto error = options.Parse(argc, argv, first, kBuildOptions)) return error;
-    if (!options.Positionals().empty())
-        return UsageError("build: unexpected argument \"" + options.Positionals()[0] + "\"");
+// The command line over the project file that it may name.
+Outcome GatherOptions(const Arguments& arguments, size_t first, Options& options,
+                      std::string& projectFolder) {
+    if (auto error = options.Parse(arguments, first, BuildOptionRules())) return error;
+    if (options.Positionals().size() > 1)
+        return UsageError("build: one project file at most, not also \"" +
+                          options.Positionals()[1] + "\"");
+    if (options.Positionals().size() == 1) {
+        const std::string& project = options.Positionals()[0];
+        Options fromFile;
+        if (auto error = ReadProjectFile(project, fromFile)) return error;
+        options.Underlay(fromFile);
+        projectFolder = FolderOf(project);
+    }
     for (const char* required : {"--stub", "--files", "--output"})
         if (options.Value(required).empty())
-            return UsageError(std::string("build: ") + required + " is needed");
+            return UsageError(std::string("build: ") + required + " is needed (or " +
+                              (required + 2) + " = ... in [package] of a project file)");
+    return std::nullopt;
+}
+
+// What the package is made of besides the files and the kernel, for --reproducible's
+// tokens: every option but the paths, the threads, the commands and the tokens.
+std::string SettingsOf(const Options& options, const PackagePlan& plan) {
+    std::string settings;
+    for (const ProjectKey& key : ProjectKeys()) {
+        const std::string_view name = key.option;
+        if (key.isPath || name == "--jobs" || name == "--finalize" || name == "--token" ||
+            name == "--web-token" || name == "--reproducible")
+            continue;
+        settings +=
+            std::string(name) + "=" + (options.Has(name) ? options.Value(name, "on") : "") + "\n";
+    }
+    settings += "output=" + FileNameOf(options.Value("--output")) + "\n";
+    settings += "web-pair=" + FileNameOf(options.Value("--web-pair")) + "\n";
+    return settings + plan.languageBlock;
+}
+
+// SOURCE_DATE_EPOCH: no file is dated later than it (a file made by the build itself
+// would otherwise give every build other bytes).
+Outcome ClampDates(std::vector<SourceFile>& files) {
+    const char* text = std::getenv("SOURCE_DATE_EPOCH");
+    if (!text || !*text) return std::nullopt;
+    const auto epoch = ParseInt64(text);
+    if (!epoch || *epoch < 0)
+        return UsageError(std::string("SOURCE_DATE_EPOCH: seconds since 1970, not \"") + text +
+                          "\"");
+    for (SourceFile& file : files)
+        if (file.modified > *epoch) {
+            file.modified = *epoch;
+            file.stamp = DosStampOf(static_cast<time_t>(*epoch));
+        }
+    return std::nullopt;
+}
+
+Outcome Build(const Arguments& arguments, size_t first) {
+    Options options;
+    std::string projectFolder;
+    if (auto error = GatherOptions(arguments, first, options, projectFolder)) return error;
 
     PackagePlan plan;
     plan.stubPath = options.Value("--stub");
@@ -258,17 +279,22 @@ Outcome Build(int argc, char** argv, int first) {
     if (auto error = ParseVolumeLayout(options, volumes)) return error;
     plan.records.compress = !options.Has("--store");
     plan.computeChecksum = !options.Has("--no-checksum");
+    const bool reproducible = options.Has("--reproducible");
+    for (const OptionValue& command : options.Entries("--finalize"))
+        plan.finalize.push_back({command.value, command.origin.empty() ? "" : projectFolder,
+                                 command.origin.empty() ? "--finalize: " : command.origin + ": "});
 
     // Cheap checks first: a wrong stub is found before any file is read.
     uint64_t stubSize = 0;
     {
+        const std::string where = options.FromProjectFile("--stub") ? options.Where("--stub") : "";
         std::string head(512, '\0');
         const auto stub = OpenFileSource(plan.stubPath);
-        if (!stub->IsOpen()) return UsageError(plan.stubPath + ": cannot read the stub");
+        if (!stub->IsOpen()) return UsageError(where + plan.stubPath + ": cannot read the stub");
         head.resize(ReadFully(*stub, 0, head.data(), head.size()));
         if (head.size() < 260)
-            return UsageError(plan.stubPath + ": not a Windows program (too short)");
-        if (auto error = CheckStub(plan.stubPath, head)) return error;
+            return UsageError(where + plan.stubPath + ": not a Windows program (too short)");
+        if (auto error = CheckStub(plan.stubPath, head)) return UsageError(where + error->message);
         stubSize = static_cast<uint64_t>(stub->Size());
     }
     std::vector<LanguageSection> sections;
@@ -279,28 +305,44 @@ Outcome Build(int argc, char** argv, int first) {
     }
     plan.languageBlock = ComposeLanguageBlock(sections);
 
-    if (auto error = ScanFolder(folder, namesCodePage, plan.files)) return error;
+    if (auto error = ScanFolder(folder, namesCodePage, plan.files)) {
+        if (options.FromProjectFile("--files"))
+            error->message = options.Where("--files") + error->message;
+        return error;
+    }
+    if (reproducible)
+        if (auto error = ClampDates(plan.files)) return error;
     if (options.Has("--engine"))
-        if (auto error = PlaceEngine(options.Value("--engine"), namesCodePage, folder, plan))
-            return error;
+        if (auto error = PlaceEngine(options, namesCodePage, folder, plan)) return error;
 
-    const std::string token = options.Value("--token", RandomToken());
-    plan.configurationBlock =
-        ListOf({options.Value("--update-url", "http://"), options.Value("--info-file", ".info"),
-                options.Value("--agent-exe", ".exe"), ScrambleToken(token, SystemRandom),
-                options.Has("--run-hidden") ? "1" : "0"});
     plan.withWebBlock = options.Has("--web-url") || options.Has("--web-file") ||
                         options.Has("--web-token") || options.Has("--web-size") ||
-                        options.Has("--web-always");
+                        options.Has("--web-always") || options.Has("--web-pair");
+    // Tokens not given are random, or with --reproducible made from the inputs.
+    std::string token = options.Value("--token");
+    std::string webToken = options.Value("--web-token");
+    const bool derive = reproducible && (!options.Has("--token") ||
+                                         (plan.withWebBlock && !options.Has("--web-token")));
+    Sha256::Digest inputs{};
+    if (derive)
+        if (auto error = DigestBuildInputs(plan.stubPath, SettingsOf(options, plan), plan.files,
+                                           plan.records.jobs, inputs))
+            return error;
+    if (!options.Has("--token")) token = derive ? DerivedToken("package", inputs) : RandomToken();
+    if (!options.Has("--web-token"))
+        webToken = derive ? DerivedToken("web", inputs) : RandomToken();
+
+    plan.configurationBlock =
+        ListOf({options.Value("--update-url", "http://"), options.Value("--info-file", ".info"),
+                options.Value("--agent-exe", ".exe"), StoredToken("package", token),
+                options.Has("--run-hidden") ? "1" : "0"});
     if (plan.withWebBlock)
-        plan.webBlock =
-            ListOf({options.Value("--web-url"), options.Value("--web-file"),
-                    options.Has("--web-always") ? "1" : "0",
-                    ScrambleToken(options.Value("--web-token", RandomToken()), SystemRandom),
-                    options.Value("--web-size", "0")});
+        plan.webBlock = ListOf({options.Value("--web-url"), options.Value("--web-file"),
+                                options.Has("--web-always") ? "1" : "0",
+                                StoredToken("web", webToken), options.Value("--web-size", "0")});
     SetTrailerFlags(options, plan.trailer);
 
-    if (options.Has("--web-pair")) return BuildWebPair(options, output, plan);
+    if (options.Has("--web-pair")) return BuildWebPair(options, output, webToken, plan);
 
     PackageSummary summary;
     std::vector<WrittenVolume> written;
@@ -324,7 +366,7 @@ Outcome Build(int argc, char** argv, int first) {
 
 } // namespace
 
-int RunBuild(int argc, char** argv, int first) {
-    if (auto error = Build(argc, argv, first)) return Report(*error);
+int RunBuild(const Arguments& arguments, size_t first) {
+    if (auto error = Build(arguments, first)) return Report(*error);
     return 0;
 }

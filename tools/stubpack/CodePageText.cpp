@@ -1,68 +1,23 @@
 #include "CodePageText.h"
 
-#include <iconv.h>
-
-#include <cerrno>
-
-namespace {
-
-const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
-
-bool IsAscii(std::string_view text) {
+bool IsAsciiText(std::string_view text) {
     for (unsigned char c : text)
         if (c >= 0x80) return false;
     return true;
 }
 
-} // namespace
-
-TextConverter::TextConverter(const std::string& from, const std::string& to)
-    : handle_(iconv_open(to.c_str(), from.c_str())) {}
-
-TextConverter::~TextConverter() {
-    if (IsOpen()) iconv_close(static_cast<iconv_t>(handle_));
-}
-
-bool TextConverter::IsOpen() const {
-    return static_cast<iconv_t>(handle_) != kNoConverter;
-}
-
-std::optional<std::string> TextConverter::Convert(std::string_view text, size_t* badAt) {
-    if (!IsOpen()) return std::nullopt;
-    // Every encoding used here keeps ASCII as it is.
-    if (IsAscii(text)) return std::string(text);
-    const iconv_t converter = static_cast<iconv_t>(handle_);
-    iconv(converter, nullptr, nullptr, nullptr, nullptr); // a fresh start for each text
-    std::string result;
-    std::string input(text);
-    char* in = input.data();
-    size_t inLeft = input.size();
-    char buffer[4096];
-    while (inLeft > 0) {
-        char* out = buffer;
-        size_t outLeft = sizeof buffer;
-        const size_t rc = iconv(converter, &in, &inLeft, &out, &outLeft);
-        result.append(buffer, sizeof buffer - outLeft);
-        if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
-            if (badAt) *badAt = static_cast<size_t>(in - input.data());
-            return std::nullopt;
-        }
-    }
-    return result;
-}
-
 std::optional<std::string> Utf8ToCodePage(std::string_view utf8, int codePage, size_t* badAt) {
-    if (IsAscii(utf8)) return std::string(utf8);
-    return TextConverter("UTF-8", TextConverter::CodePageName(codePage)).Convert(utf8, badAt);
+    if (IsAsciiText(utf8)) return std::string(utf8);
+    return TextConverter(kUtf8CodePage, codePage).Convert(utf8, badAt);
 }
 
 std::optional<std::string> CodePageToUtf8(std::string_view text, int codePage) {
-    if (IsAscii(text)) return std::string(text);
-    return TextConverter(TextConverter::CodePageName(codePage), "UTF-8").Convert(text);
+    if (IsAsciiText(text)) return std::string(text);
+    return TextConverter(codePage, kUtf8CodePage).Convert(text);
 }
 
 bool CodePageKnown(int codePage) {
-    return TextConverter("UTF-8", TextConverter::CodePageName(codePage)).IsOpen();
+    return TextConverter(kUtf8CodePage, codePage).IsOpen();
 }
 
 int CodePageOfCharset(int charset) {

@@ -1,15 +1,20 @@
-// Conversions between UTF-8 and a Windows ANSI code page (through the C library's iconv).
+// Conversions between UTF-8 and a Windows ANSI code page (through iconv on POSIX
+// systems, posix/TextConverter.cpp, and the system's own tables on Windows,
+// win/TextConverter.cpp).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+// The code page number of UTF-8.
+inline constexpr int kUtf8CodePage = 65001;
+
 // One conversion, opened once for many texts.
 class TextConverter {
   public:
-    // Encodings by iconv name ("UTF-8", "CP1252").
-    TextConverter(const std::string& from, const std::string& to);
+    // Code pages by number (1252, 932, kUtf8CodePage).
+    TextConverter(int fromCodePage, int toCodePage);
     ~TextConverter();
     TextConverter(const TextConverter&) = delete;
     TextConverter& operator=(const TextConverter&) = delete;
@@ -18,12 +23,15 @@ class TextConverter {
     // Nothing when `text` is not valid in the source encoding or holds a character the
     // target lacks; `badAt` then receives its byte offset. Plain ASCII passes unchanged.
     std::optional<std::string> Convert(std::string_view text, size_t* badAt = nullptr);
-    static std::string CodePageName(int codePage) { return "CP" + std::to_string(codePage); }
 
   private:
-    void* handle_;
+    void* handle_ = nullptr; // the iconv descriptor (POSIX)
+    int from_;
+    int to_;
 };
 
+// True when every byte is below 0x80: the same text in every code page used here.
+bool IsAsciiText(std::string_view text);
 // The text in code page `codePage` (1252, 932, ...), or nothing when it holds invalid
 // UTF-8 or a character the code page lacks. `badAt` receives the byte offset of the
 // first such character.

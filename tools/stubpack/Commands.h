@@ -2,11 +2,17 @@
 // the exit status: 0 done, 1 the package is damaged or a check failed, 2 a usage error.
 #pragma once
 
-int RunBuild(int argc, char** argv, int first);
-int RunInfo(int argc, char** argv, int first);
-int RunList(int argc, char** argv, int first);
-int RunVerify(int argc, char** argv, int first);
-int RunExtract(int argc, char** argv, int first);
+#include <string>
+#include <vector>
+
+using Arguments = std::vector<std::string>;
+
+int RunBuild(const Arguments& arguments, size_t first);
+int RunInit(const Arguments& arguments, size_t first);
+int RunInfo(const Arguments& arguments, size_t first);
+int RunList(const Arguments& arguments, size_t first);
+int RunVerify(const Arguments& arguments, size_t first);
+int RunExtract(const Arguments& arguments, size_t first);
 
 // Prints "stubpack: message" on standard error and gives the error's status.
 int Report(const struct ToolError& error);

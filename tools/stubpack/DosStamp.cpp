@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "SystemFiles.h"
+
 uint32_t DosStampOf(time_t when) {
     struct tm local {};
-    if (!localtime_r(&when, &local)) return (1u << 21) | (1u << 16); // 1 Jan 1980
+    if (!LocalCalendar(when, local)) return (1u << 21) | (1u << 16); // 1 Jan 1980
     int year = local.tm_year + 1900;
     if (year < 1980) return (1u << 21) | (1u << 16);
     if (year > 2107) {
@@ -33,11 +35,10 @@ time_t TimeOfDosStamp(uint32_t stamp) {
     local.tm_hour = static_cast<int>(time >> 11);
     local.tm_min = static_cast<int>((time >> 5) & 63);
     local.tm_sec = static_cast<int>(time & 31) * 2;
-    local.tm_isdst = -1;
     if (local.tm_mon < 0 || local.tm_mon > 11 || local.tm_mday < 1 || local.tm_hour > 23 ||
         local.tm_min > 59 || local.tm_sec > 59)
         return -1;
-    return mktime(&local);
+    return static_cast<time_t>(SecondsOfLocalCalendar(local));
 }
 
 std::string DosStampText(uint32_t stamp) {

@@ -1,21 +1,16 @@
 // stubpack extract: every file of a package into a folder, with its date. Names that
 // would leave the folder are refused, as the kernel refuses them.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <set>
 
 #include "Commands.h"
 #include "DosStamp.h"
 #include "Options.h"
 #include "PackageReader.h"
+#include "PathNames.h"
 #include "Progress.h"
 #include "RecordNames.h"
+#include "SystemFiles.h"
 #include "package/SafeName.h"
 
 namespace {
@@ -26,21 +21,9 @@ const std::vector<OptionRule> kExtractOptions = {
     {"--ignore-checksum", "", false},
 };
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t done = ::write(fd, bytes.data(), bytes.size());
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(done));
-    }
-    return true;
-}
-
 void SetModificationTime(const std::string& path, uint32_t stamp) {
     const time_t when = TimeOfDosStamp(stamp);
-    if (when == -1) return;
-    struct timespec times[2] = {{when, 0}, {when, 0}};
-    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    if (when != -1) SetModifiedTime(path, when);
 }
 
 struct ExtractTally {
@@ -57,9 +40,8 @@ class Extraction {
         : set_(set), target_(std::move(target)), names_(codePage) {}
 
     Outcome Run(ExtractTally& tally) {
-        std::error_code error;
-        std::filesystem::create_directories(target_, error);
-        if (error) return UsageError(target_ + ": cannot create the folder: " + error.message());
+        if (!MakeFolders(target_))
+            return UsageError(target_ + ": cannot create the folder: " + LastSystemError());
         uint64_t total = 0;
         for (const OpenedPackage& volume : set_.volumes)
             total += static_cast<uint64_t>(volume.place.trailerStart);
@@ -98,20 +80,16 @@ class Extraction {
                          names_.Display(name).c_str());
             return std::nullopt;
         }
-        const std::string path = target_ + "/" + names_.LocalPath(name);
-        const std::string folder = std::filesystem::path(path).parent_path().string();
-        if (madeFolders_.insert(folder).second) {
-            std::error_code ignored;
-            std::filesystem::create_directories(folder, ignored);
-        }
+        const std::string path = JoinPath(target_, names_.LocalPath(name));
+        const std::string folder = FolderOf(path);
+        if (madeFolders_.insert(folder).second) MakeFolders(folder);
         // The first record of a name creates the file; later ones of the same name append.
         const bool first = written_.insert(name).second;
-        const int fd = ::open(path.c_str(),
-                              O_WRONLY | O_CLOEXEC | (first ? O_CREAT | O_TRUNC : O_APPEND), 0666);
-        if (fd < 0) {
+        WritableFile file;
+        if (!file.Open(path, !first)) {
             ++tally.failed;
             std::fprintf(stderr, "stubpack: %s: cannot write: %s\n", path.c_str(),
-                         std::strerror(errno));
+                         LastSystemError().c_str());
             return std::nullopt;
         }
         if (first) ++tally.files;
@@ -119,19 +97,19 @@ class Extraction {
         BodyStep body;
         bool ok = true;
         while ((body = records.ReadBody(piece)) == BodyStep::Piece) {
-            ok = ok && WriteAll(fd, piece);
+            ok = ok && file.Write(piece);
             tally.bytes += piece.size();
         }
-        ok = ::close(fd) == 0 && ok;
+        ok = file.Close() && ok;
         if (body == BodyStep::Damaged) {
             // What was written is not the file: leave nothing that looks complete.
-            ::unlink(path.c_str());
+            RemoveFile(path);
             return FaultError(records.Volume().path + ": damaged package: " + records.Fault());
         }
         if (!ok) {
             ++tally.failed;
             std::fprintf(stderr, "stubpack: %s: cannot write: %s\n", path.c_str(),
-                         std::strerror(errno));
+                         LastSystemError().c_str());
             return std::nullopt;
         }
         if (record.header.stamp != 0) SetModificationTime(path, record.header.stamp);
@@ -179,9 +157,9 @@ Outcome Extract(const Options& options) {
 
 } // namespace
 
-int RunExtract(int argc, char** argv, int first) {
+int RunExtract(const Arguments& arguments, size_t first) {
     Options options;
-    if (auto error = options.Parse(argc, argv, first, kExtractOptions)) return Report(*error);
+    if (auto error = options.Parse(arguments, first, kExtractOptions)) return Report(*error);
     if (auto error = Extract(options)) return Report(*error);
     return 0;
 }

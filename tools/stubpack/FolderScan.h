@@ -11,7 +11,8 @@ struct SourceFile {
     std::string path;       // on this system
     std::string recordName; // relative, "\" between folders, in the names' code page
     uint64_t size = 0;
-    uint32_t stamp = 0; // DOS date-time of its modification time
+    uint32_t stamp = 0;   // DOS date-time of its modification time
+    int64_t modified = 0; // the modification time, seconds since 1970 UTC
 };
 
 // Every regular file below `folder` (symbolic links followed), sorted by record name.

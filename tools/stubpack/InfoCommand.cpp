@@ -60,9 +60,9 @@ void PrintPlacement(const OpenedPackage& package) {
 
 } // namespace
 
-int RunInfo(int argc, char** argv, int first) {
+int RunInfo(const Arguments& arguments, size_t first) {
     Options options;
-    if (auto error = options.Parse(argc, argv, first, {})) return Report(*error);
+    if (auto error = options.Parse(arguments, first, {})) return Report(*error);
     if (options.Positionals().size() != 1) return Report(UsageError("info: give one setup file"));
     OpenedPackage package;
     const Outcome opened = OpenPackage(options.Positionals()[0], package);

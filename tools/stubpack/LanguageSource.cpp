@@ -1,10 +1,10 @@
 #include "LanguageSource.h"
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "CodePageText.h"
+#include "PathNames.h"
+#include "WholeFile.h"
 #include "support/Numbers.h"
 #include "support/TextSearch.h"
 
@@ -29,7 +29,9 @@ bool HoldsSeparatorBytes(const std::string& text) {
 
 // The name as given, or the file name without its extension.
 std::string DefaultSectionName(const std::string& path) {
-    return std::filesystem::path(path).stem().string();
+    const std::string name = FileNameOf(path);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 } // namespace
@@ -135,11 +137,9 @@ Outcome ParseLanguageSource(const std::string& path, const std::string& text,
 }
 
 Outcome ReadLanguageSource(const std::string& path, LanguageSection& section) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return UsageError(path + ": cannot read the language file");
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseLanguageSource(path, text.str(), section);
+    std::string text;
+    if (!ReadWholeFile(path, text)) return UsageError(path + ": cannot read the language file");
+    return ParseLanguageSource(path, text, section);
 }
 
 std::string ComposeLanguageBlock(const std::vector<LanguageSection>& sections) {

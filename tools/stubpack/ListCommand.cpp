@@ -31,9 +31,9 @@ void PrintFile(const ListedFile& file, RecordNames& names) {
 
 } // namespace
 
-int RunList(int argc, char** argv, int first) {
+int RunList(const Arguments& arguments, size_t first) {
     Options options;
-    if (auto error = options.Parse(argc, argv, first, {{"--names-codepage", "", true}}))
+    if (auto error = options.Parse(arguments, first, {{"--names-codepage", "", true}}))
         return Report(*error);
     if (options.Positionals().size() != 1) return Report(UsageError("list: give one setup file"));
     int codePage = 0;

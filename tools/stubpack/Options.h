@@ -1,5 +1,7 @@
-// The options of one subcommand: "--name VALUE", "--name=VALUE", bare "--flag", and
-// positional arguments.
+// The options of one subcommand: "--name VALUE", "--name=VALUE", bare "--flag" (also
+// "--flag=yes" or "--flag=no"), and positional arguments. A build's options may also
+// come from a project file; each value remembers where it was given, so that an error
+// can name the place.
 #pragma once
 
 #include <map>
@@ -15,21 +17,45 @@ struct OptionRule {
     bool takesValue;
 };
 
+struct OptionValue {
+    std::string value;
+    bool off = false;   // a flag given as "no"
+    std::string origin; // "FILE:LINE: KEY" for a value of a project file, else empty
+};
+
 class Options {
   public:
-    // Parses argv[first..]; an unknown option or a missing value is a usage error.
-    Outcome Parse(int argc, char** argv, int first, const std::vector<OptionRule>& rules);
+    // Parses arguments[first..]; an unknown option or a missing value is a usage error.
+    Outcome Parse(const std::vector<std::string>& arguments, size_t first,
+                  const std::vector<OptionRule>& rules);
 
-    bool Has(std::string_view name) const { return values_.count(std::string(name)) != 0; }
+    // A flag given as on, or a value given.
+    bool Has(std::string_view name) const;
     // The last value given, or `fallback`.
     std::string Value(std::string_view name, std::string_view fallback = {}) const;
-    const std::vector<std::string>& Values(std::string_view name) const;
+    std::vector<std::string> Values(std::string_view name) const;
+    // The values with where each was given.
+    std::vector<OptionValue> Entries(std::string_view name) const;
     const std::vector<std::string>& Positionals() const { return positionals_; }
 
+    // Where the option's last value was given: "FILE:LINE: KEY: " for a project file's
+    // value, "--name: " for the command line's.
+    std::string Where(std::string_view name) const;
+    // True when the option's value comes from a project file.
+    bool FromProjectFile(std::string_view name) const;
+    // Sets an option as a project file gives it (several values for a repeatable one).
+    void Add(std::string_view name, OptionValue value);
+    // Takes every option of `defaults` that was not given here: the command line
+    // overrides the project file, a repeatable option as a whole.
+    void Underlay(const Options& defaults);
+
   private:
-    std::map<std::string, std::vector<std::string>> values_;
+    std::map<std::string, std::vector<OptionValue>, std::less<>> values_;
     std::vector<std::string> positionals_;
 };
+
+// "yes", "no" (also true/false, on/off, 1/0, any case) as a flag's value.
+bool ParseSwitch(std::string_view text, bool& on);
 
 // A size such as 65536, 64K, 16M or 1G.
 bool ParseSize(std::string_view text, uint64_t& size);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "SystemFiles.h"
 #include "ToolError.h"
 
 class OutputFile {
@@ -35,8 +36,7 @@ class OutputFile {
 
     std::string path_;
     std::string temporary_;
-    int fd_ = -1;
-    void* armed_ = nullptr; // the interrupt's entry for the temporary file
+    WritableFile file_;
     int64_t position_ = 0;
     std::string buffer_;
 };

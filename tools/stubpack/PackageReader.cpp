@@ -1,7 +1,6 @@
 #include "PackageReader.h"
 
-#include <filesystem>
-
+#include "SystemFiles.h"
 #include "package/Checksum.h"
 #include "package/VolumeNames.h"
 
@@ -29,8 +28,7 @@ Outcome OpenVolumeSet(const std::string& path, VolumeSet& set) {
     const std::string base = VolumeBase(path);
     if ((first.trailer.flags & kFlagCdSpanned) && base == path) {
         const std::string firstVolume = VolumePath(base, 1);
-        std::error_code ignored;
-        if (std::filesystem::exists(firstVolume, ignored)) {
+        if (FileExists(firstVolume)) {
             set.launcher = std::make_unique<OpenedPackage>(std::move(first));
             first = OpenedPackage{};
             if (auto error = OpenPackage(firstVolume, first)) return FaultError(error->message);

@@ -117,6 +117,10 @@ Outcome WritePackage(const PackagePlan& plan, const std::string& outputPath,
     OutputFile out;
     if (auto error = out.Open(outputPath)) return error;
     if (auto error = WritePackageTo(plan, out, summary)) return error;
+    if (auto error = out.Finish()) return error;
+    if (auto error = FinalizeOutput(plan.finalize, out, static_cast<int64_t>(summary.bytesOut)))
+        return error;
+    summary.bytesOut = static_cast<uint64_t>(OpenFileSource(out.TemporaryPath())->Size());
     return out.Commit();
 }
 

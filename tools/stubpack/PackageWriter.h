@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Finalize.h"
 #include "FolderScan.h"
 #include "OutputFile.h"
 #include "RecordCompressor.h"
@@ -27,12 +28,14 @@ struct PackagePlan {
     bool computeChecksum = true;
     uint64_t pieceSize = 16u << 20;
     RecordSettings records;
+    // Run on each finished file before it gets its name (signing).
+    std::vector<FinalizeCommand> finalize;
 };
 
 struct PackageSummary {
     uint64_t records = 0;
     uint64_t bytesIn = 0;
-    uint64_t bytesOut = 0;
+    uint64_t bytesOut = 0; // the package's end (WritePackageTo), the file's size (WritePackage)
 };
 
 // Checks that `stub` is a kernel this format fits: "MZ", its PE header at 256, and
@@ -53,8 +56,9 @@ uint64_t HeaderBlocksSize(const PackagePlan& plan);
 Outcome SealPackage(OutputFile& out, int64_t trailerOffset, bool withEndPointer,
                     bool computeChecksum);
 
-// Writes the package to `outputPath`; nothing is left there when it fails.
+// Writes the package to `outputPath` and finalizes it; nothing is left there when it
+// fails.
 Outcome WritePackage(const PackagePlan& plan, const std::string& outputPath,
                      PackageSummary& summary);
-// The same into an open output, flushed but neither finished nor committed.
+// The package into an open output, flushed but neither finished nor committed.
 Outcome WritePackageTo(const PackagePlan& plan, OutputFile& out, PackageSummary& summary);

@@ -1,11 +1,11 @@
 #include "Progress.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
+#include "SystemFiles.h"
+
 Progress::Progress(std::string what, uint64_t total)
-    : what_(std::move(what)), total_(total), active_(::isatty(STDERR_FILENO) == 1),
+    : what_(std::move(what)), total_(total), active_(StandardErrorIsTerminal()),
       start_(std::chrono::steady_clock::now()), lastDraw_(start_) {}
 
 Progress::~Progress() {

@@ -1,14 +1,12 @@
 #include "RecordCompressor.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 
+#include "SystemFiles.h"
 #include "ZlibEncoder.h"
+#include "package/ByteSource.h"
 
 namespace {
 
@@ -17,21 +15,12 @@ Outcome ReadPiece(const RecordTask& task, std::string& content) {
     const size_t headerSize = content.size();
     content.resize(headerSize + task.length);
     if (task.length == 0) return std::nullopt;
-    const int fd = ::open(task.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return UsageError(task.path + ": cannot read: " + std::strerror(errno));
-    uint64_t done = 0;
-    while (done < task.length) {
-        const ssize_t got = ::pread(fd, content.data() + headerSize + done, task.length - done,
-                                    static_cast<off_t>(task.offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += static_cast<uint64_t>(got);
-    }
-    const int readError = errno;
-    ::close(fd);
+    const auto file = OpenFileSource(task.path);
+    if (!file->IsOpen()) return UsageError(task.path + ": cannot read: " + LastSystemError());
+    const size_t done = ReadFully(*file, static_cast<int64_t>(task.offset),
+                                  content.data() + headerSize, task.length);
     if (done < task.length)
-        return UsageError(task.path + ": the file became shorter while it was packed" +
-                          (readError ? std::string(": ") + std::strerror(readError) : ""));
+        return UsageError(task.path + ": the file became shorter while it was packed");
     return std::nullopt;
 }
 
@@ -104,9 +93,8 @@ void RecordCompressor::Work() {
         size_t index;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] {
-                return stop_ || !waiting_.empty() || windowEnd_ >= tasks_.size();
-            });
+            changed_.wait(
+                lock, [this] { return stop_ || !waiting_.empty() || windowEnd_ >= tasks_.size(); });
             if (stop_ || waiting_.empty()) break;
             std::pop_heap(waiting_.begin(), waiting_.end(), TakenLater{tasks_});
             index = waiting_.back();

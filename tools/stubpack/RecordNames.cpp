@@ -3,8 +3,7 @@
 #include "package/FileInfoText.h"
 
 RecordNames::RecordNames(int codePage) {
-    if (codePage != 0)
-        toUtf8_ = std::make_unique<TextConverter>(TextConverter::CodePageName(codePage), "UTF-8");
+    if (codePage != 0) toUtf8_ = std::make_unique<TextConverter>(codePage, kUtf8CodePage);
 }
 
 std::string RecordNames::Display(const std::string& recordName) {

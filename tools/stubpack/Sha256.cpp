@@ -95,7 +95,7 @@ std::string Sha256Hex(const Sha256::Digest& digest) {
     return hex;
 }
 
-Outcome Sha256OfFile(const std::string& path, std::string& hex) {
+Outcome Sha256OfFile(const std::string& path, Sha256::Digest& digest) {
     const auto file = OpenFileSource(path);
     if (!file->IsOpen()) return UsageError(path + ": cannot read");
     const int64_t size = file->Size();
@@ -109,6 +109,13 @@ Outcome Sha256OfFile(const std::string& path, std::string& hex) {
         offset += static_cast<int64_t>(read);
     }
     if (offset != size) return UsageError(path + ": cannot read");
-    hex = Sha256Hex(sha.Finish());
+    digest = sha.Finish();
+    return std::nullopt;
+}
+
+Outcome Sha256OfFile(const std::string& path, std::string& hex) {
+    Sha256::Digest digest;
+    if (auto error = Sha256OfFile(path, digest)) return error;
+    hex = Sha256Hex(digest);
     return std::nullopt;
 }

@@ -36,3 +36,4 @@ std::string Sha256Hex(const Sha256::Digest& digest);
 // The SHA-256 of the file at `path`, in lower-case hex; a usage error when it cannot
 // be read.
 Outcome Sha256OfFile(const std::string& path, std::string& hex);
+Outcome Sha256OfFile(const std::string& path, Sha256::Digest& digest);

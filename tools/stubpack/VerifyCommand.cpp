@@ -80,9 +80,9 @@ Outcome Verify(const std::string& path, int codePage, std::string& summary) {
 
 } // namespace
 
-int RunVerify(int argc, char** argv, int first) {
+int RunVerify(const Arguments& arguments, size_t first) {
     Options options;
-    if (auto error = options.Parse(argc, argv, first, {{"--names-codepage", "", true}}))
+    if (auto error = options.Parse(arguments, first, {{"--names-codepage", "", true}}))
         return Report(*error);
     if (options.Positionals().size() != 1) return Report(UsageError("verify: give one setup file"));
     int codePage = 0;

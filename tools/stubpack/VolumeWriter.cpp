@@ -226,6 +226,15 @@ Outcome WriteVolumeSet(const PackagePlan& planIn, const VolumeLayout& layout,
         written.push_back({path, static_cast<uint64_t>(outputs.back()->Position()), counts[i]});
         first += counts[i];
     }
+    // Each finished file, the launcher first, goes through the finalize commands; the
+    // set appears only when all are done.
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        if (auto error =
+                FinalizeOutput(planIn.finalize, *outputs[i], static_cast<int64_t>(written[i].size)))
+            return error;
+        written[i].size =
+            static_cast<uint64_t>(OpenFileSource(outputs[i]->TemporaryPath())->Size());
+    }
     for (auto& output : outputs)
         if (auto error = output->Commit()) return error;
     summary.bytesOut = 0;

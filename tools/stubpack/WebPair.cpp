@@ -1,10 +1,11 @@
 #include "WebPair.h"
 
-#include <filesystem>
 #include <vector>
 
 #include "OutputFile.h"
+#include "PathNames.h"
 #include "Sha256.h"
+#include "package/ByteSource.h"
 #include "support/Lists.h"
 
 namespace {
@@ -14,10 +15,6 @@ std::string ListOf(const std::vector<std::string>& fields) {
     for (size_t i = 0; i < fields.size(); ++i)
         SetListItem(list, static_cast<int>(i), fields[i]);
     return list;
-}
-
-std::string NameOf(const std::string& path) {
-    return std::filesystem::path(path).filename().string();
 }
 
 } // namespace
@@ -47,7 +44,7 @@ Outcome CheckWebFileName(const std::string& name, const std::string& option) {
 
 Outcome WriteWebPair(PackagePlan plan, const WebPairPlan& pair, const std::string& realPath,
                      WebPairSummary& summary) {
-    const std::string realName = NameOf(realPath);
+    const std::string realName = FileNameOf(realPath);
     plan.withWebBlock = true;
     plan.webBlock = RealSetupWebBlock(pair, realName);
     plan.trailer.isWebInstaller = 0;
@@ -57,11 +54,10 @@ Outcome WriteWebPair(PackagePlan plan, const WebPairPlan& pair, const std::strin
     if (auto error = real.Open(realPath)) return error;
     if (auto error = WritePackageTo(plan, real, summary.real)) return error;
     if (auto error = real.Finish()) return error;
-    // The pin is taken from the bytes as they will be served.
+    if (auto error = FinalizeOutput(plan.finalize, real, real.Position())) return error;
+    // The pin is taken from the bytes as they will be served, signed.
     if (auto error = Sha256OfFile(real.TemporaryPath(), summary.realSha256)) return error;
-    std::error_code failed;
-    summary.realSize = std::filesystem::file_size(real.TemporaryPath(), failed);
-    if (failed) return FaultError(realPath + ": cannot read what was written");
+    summary.realSize = static_cast<uint64_t>(OpenFileSource(real.TemporaryPath())->Size());
 
     // The web installer extracts nothing of its own: no records, a file count and
     // required sizes of 0. The downloaded file's descriptor gives those of the run.
@@ -75,7 +71,10 @@ Outcome WriteWebPair(PackagePlan plan, const WebPairPlan& pair, const std::strin
     if (auto error = installer.Open(pair.webInstallerPath)) return error;
     PackageSummary webSummary;
     if (auto error = WritePackageTo(web, installer, webSummary)) return error;
-    summary.webInstallerSize = static_cast<uint64_t>(installer.Position());
+    if (auto error = installer.Finish()) return error;
+    if (auto error = FinalizeOutput(plan.finalize, installer, installer.Position())) return error;
+    summary.webInstallerSize =
+        static_cast<uint64_t>(OpenFileSource(installer.TemporaryPath())->Size());
     if (auto error = real.Commit()) return error;
     return installer.Commit();
 }

@@ -17,6 +17,14 @@ const char* ZlibEncoder::Library() {
     return STUBPACK_LIBDEFLATE ? "libdeflate" : "zlib";
 }
 
+const char* ZlibEncoder::LibraryVersion() {
+#if STUBPACK_LIBDEFLATE
+    return LIBDEFLATE_VERSION_STRING;
+#else
+    return ZLIB_VERSION;
+#endif
+}
+
 #if STUBPACK_LIBDEFLATE
 
 namespace {

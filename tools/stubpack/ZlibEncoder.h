@@ -13,6 +13,7 @@ class ZlibEncoder {
     // with zlib. A higher level asked for is lowered to it.
     static int MaxLevel();
     static const char* Library();
+    static const char* LibraryVersion();
 
     explicit ZlibEncoder(int level);
     ~ZlibEncoder();

@@ -3,9 +3,14 @@
 #include <cstring>
 
 #include "Commands.h"
+#include "SystemFiles.h"
 #include "ToolError.h"
 #include "ZlibEncoder.h"
 #include "package/Token.h"
+
+#ifndef STUBPACK_VERSION
+#define STUBPACK_VERSION "0"
+#endif
 
 namespace {
 
@@ -13,12 +18,23 @@ const char kHelp[] = R"(stubpack: setup files for the Stub installer kernel
 
 usage:
   stubpack build --stub STUB.exe --files DIR --output SETUP.exe [options]
+  stubpack build PROJECT.ini [options]    the options from a project file; those
+                                          given here override it
+  stubpack init [PROJECT.ini]             writes a commented example project file
+                                          (setup.ini), never over an existing file
   stubpack info SETUP.exe                 everything the package's descriptor holds
   stubpack list SETUP.exe                 its files, with sizes and dates
   stubpack verify SETUP.exe               checksum, magic, every record readable
   stubpack extract SETUP.exe [-o DIR]     its files, with their dates, into DIR (default .)
+  stubpack --version
   Given the first volume of a set (or a CD-spanned launcher), info, list, verify and
   extract read all its volumes.
+
+project file: an INI file; each key is a build option without its dashes, in the
+section of its kind ([package], [configuration], [web], [languages], [volumes],
+[sign]); paths are relative to the file; a switch is yes or no; "lang" and
+"finalize" may be given on several lines. "stubpack init" writes an example.
+On the command line a switch may also be given as --switch=no.
 
 build: the files of DIR become the package's records ("\" between folders); the
 setup engine's record comes first.
@@ -53,8 +69,19 @@ setup engine's record comes first.
                           under 64K; this stubpack compresses with %s (zlib
                           stops at level 9)
   --piece-size SIZE       larger files become several records of this size (16M)
-  --jobs N                compressing threads (all cores)
+  --jobs N                compressing threads (all cores); the output is the same
   --no-checksum           store 1234: the kernel accepts the file unchecked
+  --reproducible          the same inputs give the same bytes: the tokens not given
+                          are made from the inputs (the kernel, the options, every
+                          file's name, date and content) instead of at random, and
+                          with SOURCE_DATE_EPOCH set no file is dated later than it.
+                          Given tokens always give the same bytes. Dates are local
+                          time: build with the same time zone (TZ) everywhere.
+  --finalize "COMMAND %%1" run COMMAND (sh; cmd.exe on Windows) on the finished setup
+                          file and on every volume before it gets its name, %%1 being
+                          its path: to sign it. Repeatable. A command that fails, or
+                          that changes the package rather than appending a signature
+                          after it, fails the build and nothing is written.
   volume sets (for disks; the records are cut at piece boundaries, so a file may
   continue from one volume into the next as records of the same name):
   --volume-size SIZE      volumes of at most SIZE bytes (1440K, 650M, 4G)
@@ -84,6 +111,16 @@ exit status: 0 done; 1 the package is damaged or a check failed; 2 a usage error
 (options, missing files, a bad stub, a bad language line).
 )";
 
+#if defined(_WIN64)
+const char kPlatform[] = "Windows x86_64";
+#elif defined(_WIN32)
+const char kPlatform[] = "Windows x86";
+#elif defined(__x86_64__)
+const char kPlatform[] = "Linux x86_64";
+#else
+const char kPlatform[] = "Linux";
+#endif
+
 } // namespace
 
 int Report(const ToolError& error) {
@@ -92,17 +129,24 @@ int Report(const ToolError& error) {
 }
 
 int main(int argc, char** argv) {
-    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") ||
-        !std::strcmp(argv[1], "help")) {
+    PrepareConsole();
+    const Arguments arguments = ProgramArguments(argc, argv);
+    if (arguments.size() < 2 || arguments[1] == "--help" || arguments[1] == "-h" ||
+        arguments[1] == "help") {
         std::printf(kHelp, ZlibEncoder::Library(), kTokenShift, kTokenShift, '0' + kTokenShift);
-        return argc < 2 ? kExitUsage : 0;
+        return arguments.size() < 2 ? kExitUsage : 0;
     }
-    const char* command = argv[1];
-    if (!std::strcmp(command, "build")) return RunBuild(argc, argv, 2);
-    if (!std::strcmp(command, "info")) return RunInfo(argc, argv, 2);
-    if (!std::strcmp(command, "list")) return RunList(argc, argv, 2);
-    if (!std::strcmp(command, "verify")) return RunVerify(argc, argv, 2);
-    if (!std::strcmp(command, "extract")) return RunExtract(argc, argv, 2);
-    return Report(
-        UsageError(std::string("unknown command \"") + command + "\" (see stubpack --help)"));
+    const std::string& command = arguments[1];
+    if (command == "--version" || command == "version") {
+        std::printf("stubpack %s (%s, compresses with %s %s)\n", STUBPACK_VERSION, kPlatform,
+                    ZlibEncoder::Library(), ZlibEncoder::LibraryVersion());
+        return 0;
+    }
+    if (command == "build") return RunBuild(arguments, 2);
+    if (command == "init") return RunInit(arguments, 2);
+    if (command == "info") return RunInfo(arguments, 2);
+    if (command == "list") return RunList(arguments, 2);
+    if (command == "verify") return RunVerify(arguments, 2);
+    if (command == "extract") return RunExtract(arguments, 2);
+    return Report(UsageError("unknown command \"" + command + "\" (see stubpack --help)"));
 }

@@ -65,6 +65,25 @@ TEST(Token, SameTokenScramblesDifferently) {
     EXPECT_GT(stored.size(), 15u);
 }
 
+TEST(Token, GivenFillMakesTheSameStoredForm) {
+    std::string fill(ScrambleFillSize(5), '\0');
+    for (size_t i = 0; i < fill.size(); ++i)
+        fill[i] = static_cast<char>(i * 53 + 7);
+    const std::string stored = ScrambleTokenWith("token", fill);
+    EXPECT_EQ(stored, ScrambleTokenWith("token", fill));
+    EXPECT_EQ(UnscrambleToken(stored), "token");
+    // The first two bytes choose the filler's lengths: both ends at their largest.
+    fill[0] = 7;
+    fill[1] = 7;
+    const std::string longest = ScrambleTokenWith("token", fill);
+    EXPECT_EQ(longest.size(), 2 * (5 + 7 + 8 + 4));
+    EXPECT_EQ(UnscrambleToken(longest), "token");
+    // Missing fill bytes count as zeros.
+    EXPECT_EQ(UnscrambleToken(ScrambleTokenWith("token", "")), "token");
+    fill[7] ^= 1; // a filler byte before the token
+    EXPECT_NE(ScrambleTokenWith("token", fill), longest);
+}
+
 TEST(Token, DamagedOrShortTextsGiveARandomNumber) {
     std::string damaged = ScrambleToken("a fine token", TestRandom);
     damaged[7] = damaged[7] == 'a' ? 'b' : 'a';

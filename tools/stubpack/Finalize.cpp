@@ -1,0 +1,60 @@
+#include "Finalize.h"
+
+#include <cstdio>
+
+#include "SystemFiles.h"
+#include "package/ByteSource.h"
+#include "package/Checksum.h"
+#include "package/Trailer.h"
+
+namespace {
+
+std::string WithPath(const std::string& command, const std::string& path) {
+    std::string line;
+    for (size_t i = 0; i < command.size(); ++i) {
+        if (command.compare(i, 2, "%1") == 0) {
+            line += path;
+            ++i;
+        } else {
+            line += command[i];
+        }
+    }
+    return line;
+}
+
+// What a command may not have changed: the trailer where it was written, and the
+// sum over the package (which leaves out the program's headers, where a signature
+// is registered, and whatever follows the package).
+Outcome CheckPackageKept(const OutputFile& out, int64_t packageEnd, const std::string& command) {
+    const auto file = OpenFileSource(out.TemporaryPath());
+    TrailerPlace place;
+    const TPackageTrailer trailer = ReadTrailer(*file, &place);
+    const std::string failure = out.Path() + ": the command \"" + command + "\" changed ";
+    if (!file->IsOpen() || trailer.magic != kPackageMagic ||
+        place.trailerStart != packageEnd - static_cast<int64_t>(kTrailerSize))
+        return FaultError(failure + "the package: its trailer is not where it was written");
+    if (trailer.checksum != kNoChecksum &&
+        PackageChecksumOfAnySize(*file, trailer.trailerSize) != trailer.checksum)
+        return FaultError(failure + "the package's bytes: its checksum no longer matches");
+    return std::nullopt;
+}
+
+} // namespace
+
+Outcome FinalizeOutput(const std::vector<FinalizeCommand>& commands, const OutputFile& out,
+                       int64_t packageEnd) {
+    const std::string path = AbsolutePath(out.TemporaryPath());
+    for (const FinalizeCommand& finalize : commands) {
+        const std::string line = WithPath(finalize.command, path);
+        std::printf("finalize %s: %s\n", out.Path().c_str(), line.c_str());
+        std::fflush(stdout);
+        const int code = RunCommand(line, finalize.folder);
+        if (code != 0)
+            return FaultError(finalize.where + "\"" + line + "\" " +
+                              (code < 0 ? "could not be started: " + LastSystemError()
+                                        : "failed (exit code " + std::to_string(code) + ")") +
+                              "; " + out.Path() + " is not written");
+        if (auto error = CheckPackageKept(out, packageEnd, line)) return error;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,40 @@
+// A project file: the options of a build, kept in an INI file beside a product's
+// sources. Each key is a build option without its dashes, in the section of its kind:
+//
+//   [package]        stub, files, output, engine, reproducible, level, ... and the
+//                    trailer's flags (activity-bar, creates-agent, ...)
+//   [configuration]  update-url, info-file, agent-exe, token, run-hidden
+//   [web]            web-url, web-file, web-token, web-pair, web-installer, ...
+//   [languages]      lang (one line per language file)
+//   [volumes]        volume-size, volumes, first-volume-001, cd-spanned, multi-volume
+//   [sign]           finalize (one line per command)
+//
+// Lines are "key = value" (the value runs to the end of the line, blanks around it
+// dropped); lines starting with ";" or "#" are comments. A switch is yes or no. Paths
+// are relative to the file's folder. Sections and keys ignore letter case.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Options.h"
+#include "ToolError.h"
+
+// Reads the project file into `options`; an unknown section or key, a key given twice
+// or a switch that is not yes or no is a usage error naming the file, line and key.
+Outcome ReadProjectFile(const std::string& path, Options& options);
+Outcome ParseProjectFile(const std::string& path, const std::string& text, Options& options);
+
+// The build options and where a project file keeps them; the command line's rules
+// are made from this table too.
+struct ProjectKey {
+    const char* section;
+    const char* option; // "--stub"; the key is the name without the dashes
+    bool takesValue;
+    bool isPath;     // resolved against the project file's folder
+    bool repeatable; // one line per value (--lang, --finalize)
+};
+const std::vector<ProjectKey>& ProjectKeys();
+
+// The commented example that "stubpack init" writes.
+std::string ExampleProjectFile();
