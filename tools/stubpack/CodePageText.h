@@ -25,9 +25,11 @@ class TextConverter {
     std::optional<std::string> Convert(std::string_view text, size_t* badAt = nullptr);
 
   private:
-    void* handle_ = nullptr; // the iconv descriptor (POSIX)
-    int from_;
-    int to_;
+    // Each system's converter uses its own: the iconv descriptor (POSIX), the code
+    // pages (Windows).
+    [[maybe_unused]] void* handle_ = nullptr;
+    [[maybe_unused]] int from_;
+    [[maybe_unused]] int to_;
 };
 
 // True when every byte is below 0x80: the same text in every code page used here.
