@@ -92,10 +92,14 @@ void CreateButtons(MessageBoxState& box, uint32_t style, const std::string& butt
 void RunBoxLoop(MessageBoxState& box) {
     MSG message;
     while (!box.done) {
-        // A quit message is dispatched to its window like any other, as the other
-        // nested loops of the program do; only a failing queue ends the loop early.
-        if (GetMessageA(&message, nullptr, 0, 0) == -1) {
+        // A quit posted to a window is dispatched to it like any other message, as the
+        // other nested loops of the program do. The thread's own quit (the program
+        // ends, its window is gone) ends the box too, whoever owns it, and is posted
+        // again for the loops around it; so does a failing queue.
+        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got == -1 || (got == 0 && !message.hwnd)) {
             SendMessageA(box.box, WM_CLOSE, 0, 0);
+            if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
             break;
         }
         if (HandleMessageBoxKey(box, message)) continue;

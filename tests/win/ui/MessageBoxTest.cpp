@@ -482,3 +482,44 @@ TEST(MarkupMessageBox, OtherWindowsKeepTheirTimersAndAutoPlayIsRefused) {
     KillTimer(other, 7);
     DestroyWindow(other);
 }
+
+namespace {
+UINT g_quitsSeen = 0;
+LRESULT CALLBACK QuitRecorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_QUIT) ++g_quitsSeen;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+} // namespace
+
+TEST(MarkupMessageBox, TheThreadsQuitEndsTheBoxAndStaysQueuedAQuitForAWindowDoesNot) {
+    // A quit posted to a window is that window's message: the box goes on.
+    WNDCLASSA recorder{};
+    recorder.lpfnWndProc = QuitRecorder;
+    recorder.hInstance = GetModuleHandleA(nullptr);
+    recorder.lpszClassName = "QuitRecorderTest";
+    ASSERT_TRUE(RegisterClassA(&recorder));
+    HWND other = CreateWindowExA(0, recorder.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                 nullptr, recorder.hInstance, nullptr);
+    UINT& quitsSeen = g_quitsSeen;
+    DialogDriver windowQuit(kBoxClass, [&](HWND box) {
+        PostMessageA(other, WM_QUIT, 0, 0);
+        WaitUntil([&] { return quitsSeen == 1; });
+        Click(Buttons(box).front());
+    });
+    // Ended by the click, not by the quit.
+    EXPECT_NE(MarkupMessageBox(nullptr, "Text", "Caption", 0, 36, kButtons), kBoxNoButton);
+    EXPECT_TRUE(windowQuit.Finish());
+    EXPECT_EQ(quitsSeen, 1u);
+    DestroyWindow(other);
+    UnregisterClassA(recorder.lpszClassName, recorder.hInstance);
+
+    // The thread's quit (the program ends) closes even a box without an owner, and is
+    // left in the queue for the loop around the box.
+    const DWORD thread = GetCurrentThreadId();
+    DialogDriver threadQuit(kBoxClass, [&](HWND) { PostThreadMessageA(thread, WM_QUIT, 5, 0); });
+    EXPECT_EQ(MarkupMessageBox(nullptr, "Text", "Caption", 0, 36, kButtons), kBoxNoButton);
+    EXPECT_TRUE(threadQuit.Finish());
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 5u);
+}
