@@ -16,6 +16,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import packagefile  # noqa: E402
 
 STUBPACK = os.environ.get("STUBPACK", "stubpack")
+# Changes every Nth byte of the records (but every byte of their last 16 and of the
+# trailer); 1, every byte, unless a slow build asks for fewer.
+EVERY = int(os.environ.get("DAMAGE_EVERY", "1"))
 
 
 def stubpack(*args):
@@ -90,8 +93,11 @@ class DamagedSetupFiles(unittest.TestCase):
     def campaign(self, data):
         """{outcome: [offsets in the package part]} for every single-byte change."""
         start = len(packagefile.fake_stub())
+        tail = len(data) - packagefile.TRAILER.size - 16
         outcomes = {}
         for offset in range(start, len(data)):
+            if offset < tail and (offset - start) % EVERY:
+                continue
             changed = bytearray(data)
             changed[offset] ^= 0xFF
             outcomes.setdefault(self.outcome(bytes(changed)), []).append(offset - start)
@@ -129,9 +135,12 @@ class DamagedSetupFiles(unittest.TestCase):
                 # trailer's last bytes may read them as 0 (its unread fields), but never
                 # changes a file.
                 rng = random.Random(title)
+                tail_start = len(data) - packagefile.TRAILER.size - 16
                 for length in [0, 1, 64, start - 1, start, start + 1, len(data) - 74,
                                len(data) - 1] + [rng.randrange(start, len(data))
                                                  for _ in range(40)]:
+                    if length < tail_start and length % EVERY:
+                        continue
                     outcome = self.outcome(data[:length])
                     if length < start + trailer:
                         self.assertIn(outcome, ("refused", "refused late"), length)
