@@ -10,12 +10,16 @@ import re
 import shutil
 import struct
 import subprocess
+import sys
 import unittest
 
 import e2ekit
 import installkit
 from e2ekit import winehost
 from installkit import values
+
+sys.path.insert(0, os.path.join(e2ekit.REPO_ROOT, "tests", "stubpack"))
+import packagefile  # noqa: E402
 
 PRODUCT = {"readme.txt": b"Read me first\r\n", "Docs\\guide.txt": b"x" * 5000}
 
@@ -233,8 +237,10 @@ class DamagedSetup(unittest.TestCase):
         cls.folder, cls.report = installkit.probe_folder("damaged")
 
     def damaged(self, name, damage):
+        # Text, so that the last record is compressed and its own check guards the
+        # bytes just before the trailer, which the package checksum leaves out.
         setup = installkit.make_setup(
-            self.folder, name, {"big.bin": os.urandom(1 << 16)},
+            self.folder, name, {"big.txt": b"line of text %d\r\n" * 4000 % tuple(range(4000))},
             options=["--lang", self.language()])
         with open(setup, "r+b") as f:
             data = bytearray(f.read())
@@ -260,11 +266,28 @@ class DamagedSetup(unittest.TestCase):
         self.assertFalse(os.path.exists(self.report), "the engine was started")
         self.assertFalse(os.path.exists(installkit.setup_temp_folder(setup)))
 
-    def test_one_byte_changed_in_a_record(self):
-        def flip(data):
-            data[len(data) // 2] ^= 0x55
-            return data
-        self.check(self.damaged("flipped.exe", flip), "This setup file is damaged.")
+    def test_one_byte_changed_anywhere_in_the_records(self):
+        def at(where):
+            def flip(data):
+                data[where(bytes(data))] ^= 0x55
+                return data
+            return flip
+
+        def span(data, index):
+            return packagefile.record_spans(data)[index]
+
+        trailer = lambda data: packagefile.trailer_fields(data)["end"] - 74  # noqa: E731
+        cases = [
+            ("language block", lambda d: packagefile.trailer_fields(d)["start"] + 6),
+            ("engine record's length", lambda d: span(d, 0)[0] + 1),
+            ("engine record's bytes", lambda d: span(d, 0)[0] + 4 + abs(span(d, 0)[1]) // 2),
+            ("last record's middle", lambda d: span(d, -1)[0] + 4 + abs(span(d, -1)[1]) // 2),
+            ("last byte before the trailer", lambda d: trailer(d) - 1),
+        ]
+        for title, where in cases:
+            with self.subTest(title):
+                self.check(self.damaged(title.replace(" ", "_").replace("'", "") + ".exe",
+                                        at(where)), "This setup file is damaged.")
 
     def test_cut_short(self):
         # Without its end the package has no language block: the box has its own text.

@@ -75,10 +75,10 @@ def list_fields(block):
     return block[1:-1].split(block[:1]) if block else []
 
 
-def records(data, blocks=None):
-    """(length field, name, body) of each file record of a package, in order: the length
-    of its zlib stream, or minus that of its stored bytes. The header blocks passed over
-    are as many as the trailer counts, or `blocks` (0 for a further volume of a set)."""
+def record_spans(data, blocks=None):
+    """(offset of its length field, length field) of each file record of a package, in
+    order. The header blocks passed over are as many as the trailer counts, or `blocks`
+    (0 for a further volume of a set)."""
     t = trailer_fields(data)
     offset = t["start"]
     for _ in range(t["blocks"] if blocks is None else blocks):
@@ -86,8 +86,17 @@ def records(data, blocks=None):
     found = []
     while offset < t["end"] - t["size"]:
         length = struct.unpack_from("<i", data, offset)[0]
-        stream = data[offset + 4:offset + 4 + abs(length)]
+        found.append((offset, length))
         offset += 4 + abs(length)
+    return found
+
+
+def records(data, blocks=None):
+    """(length field, name, body) of each file record of a package, in order: the length
+    of its zlib stream, or minus that of its stored bytes."""
+    found = []
+    for offset, length in record_spans(data, blocks):
+        stream = data[offset + 4:offset + 4 + abs(length)]
         content = zlib.decompress(stream) if length > 0 else stream
         header, body = content.split(b"\0", 1)
         found.append((length, header.split(b"|")[1].decode("latin-1"), body))
