@@ -1,6 +1,6 @@
 #include "kernel/Launch.h"
 
-#include "kernel/AgentHooks.h"
+#include "agent/win/AgentSettings.h"
 #include "kernel/ExtractionPrompts.h"
 #include "kernel/KernelState.h"
 #include "kernel/MainWindow.h"

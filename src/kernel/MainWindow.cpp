@@ -2,7 +2,9 @@
 
 #include <commctrl.h>
 
-#include "kernel/AgentHooks.h"
+#include "agent/win/AgentRequests.h"
+#include "agent/win/AgentState.h"
+#include "agent/win/AgentTick.h"
 #include "kernel/KernelState.h"
 #include "kernel/Launch.h"
 #include "net/win/WinInet.h"

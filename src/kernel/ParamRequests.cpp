@@ -1,6 +1,7 @@
 // The requests that a plain agent forwards from its command line to its running copy.
 #include <windows.h>
 
+#include "agent/win/InfoFile.h"
 #include "kernel/MainWindow.h"
 #include "kernel/StubMain.h"
 #include "support/FilePaths.h"
@@ -59,6 +60,8 @@ bool HandleParamOK(bool xCopyWasRunning) {
         if (!xCopyWasRunning && test > 0) Post(copyPath, wm_ShutDown, 2, 0);
         posted = true;
     }
+    const std::string transient = SwitchValue("/TRANSIENTx=");
+    if (!transient.empty()) ParseTransientOptions(transient);
     WriteLog("HandleParamOK() --- End");
     return posted;
 }

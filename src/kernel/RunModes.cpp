@@ -4,7 +4,6 @@
 
 #include "kernel/KernelState.h"
 #include "support/FilePaths.h"
-#include "support/TextSearch.h"
 #include "support/win/CommandLine.h"
 #include "support/win/SystemInfo.h"
 
@@ -12,11 +11,24 @@ namespace {
 
 constexpr char kAgentClassPrefix[] = ".AutoUpdate.";
 
-bool RunningFileNamed(const std::string& name) {
-    return ThisIs_AutoUpdateProg() && SameTextTrimmed(FileNamePart(ExePath()), name);
-}
+StartRole g_role = StartRole::Installer;
 
 } // namespace
+
+void DecideStartRoleOfThisRun() {
+    const TGFileInfo& package = StubFileInfo();
+    StartFacts facts;
+    facts.isAgent = ThisIs_AutoUpdateProg();
+    facts.fileName = FileNamePart(ExePath());
+    facts.agentExeName = package.AgentExeName();
+    facts.cdSpanned = package.IsCdSpanned();
+    facts.spanLevel = SwitchInt("/SpanCdLvl=", 1);
+    g_role = DecideStartRole(facts);
+}
+
+StartRole StartRoleOfThisRun() {
+    return g_role;
+}
 
 std::string AgentCopyClassName() {
     return kAgentClassPrefix + FileBaseName("X_" + StubFileInfo().AgentExeName(), true);
@@ -24,22 +36,6 @@ std::string AgentCopyClassName() {
 
 bool X_ExeIsRunning() {
     return FindWindowA(AgentCopyClassName().c_str(), nullptr) != nullptr;
-}
-
-bool ThisIs_Plain_AutoUpdate_Exe() {
-    return RunningFileNamed(StubFileInfo().AgentExeName());
-}
-
-bool ThisIs_X_AutoUpdate_Exe() {
-    return RunningFileNamed("X_" + StubFileInfo().AgentExeName());
-}
-
-bool NeedsSpanRelaunch() {
-    return StubFileInfo().IsCdSpanned() && SwitchInt("/SpanCdLvl=", 1) == 1;
-}
-
-bool IsSpanSecondLevel() {
-    return SwitchInt("/SpanCdLvl=", 1) == 2;
 }
 
 std::string MainWindowClassName() {

@@ -1,19 +1,19 @@
-// The roles one kernel file can play, decided from its package and its file name.
+// The role this start of the kernel takes, decided once from its package, its file
+// name and its command line, and the window names that go with the roles.
 #pragma once
 
 #include <string>
+
+#include "agent/StartRole.h"
+
+// Decides the role from the running executable's descriptor (StubFileInfo), its file
+// name and "/SpanCdLvl="; called once after the descriptor is read.
+void DecideStartRoleOfThisRun();
+StartRole StartRoleOfThisRun();
 
 // Window class of the running agent copy: ".AutoUpdate.X_" + bare agent name.
 std::string AgentCopyClassName();
 // A window of the agent copy's class exists.
 bool X_ExeIsRunning();
-// An agent started under the agent file name of its package.
-bool ThisIs_Plain_AutoUpdate_Exe();
-// An agent started under "X_" + that name: the agent copy.
-bool ThisIs_X_AutoUpdate_Exe();
-// A CD-spanned installer on its first level, which relaunches from the temporary folder.
-bool NeedsSpanRelaunch();
-// The relaunched copy of a CD-spanned installer.
-bool IsSpanSecondLevel();
 // ".AutoUpdate." + bare name for agents; the full path for installers.
 std::string MainWindowClassName();

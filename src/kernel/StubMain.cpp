@@ -2,12 +2,15 @@
 
 #include <windows.h>
 
-#include "kernel/AgentHooks.h"
+#include "agent/win/AgentState.h"
+#include "agent/win/InfoFile.h"
+#include "kernel/AgentCopy.h"
 #include "kernel/KernelState.h"
 #include "kernel/MainWindow.h"
 #include "kernel/RunModes.h"
 #include "kernel/SpanRelaunch.h"
 #include "support/Numbers.h"
+#include "support/win/CommandLine.h"
 #include "support/win/DebugLog.h"
 #include "support/win/DebugOutput.h"
 #include "support/win/SelfDelete.h"
@@ -18,8 +21,9 @@ void StubMain() {
     DebugOutput() << GetCurrentProcessId() << " ==== STUB START ====> " << commandLine << "<"
                   << EndLine;
     OpenStubFileInfo();
+    DecideStartRoleOfThisRun();
     SetLogEnabled(ThisIs_AutoUpdateProg() && StubFileInfo().AgentLogOn());
-    if (ThisIs_X_AutoUpdate_Exe()) SetLogIndent(" X ");
+    if (StartRoleOfThisRun() == StartRole::AgentCopy) SetLogIndent(" X ");
     WriteLog("");
     WriteLog("");
     WriteLog("=== START === " + ExePath());
@@ -39,30 +43,42 @@ void StubMain() {
 
 void DoRunStubWin() {
     WriteLog("DoRunStubWin() --- Start");
+    const StartRole role = StartRoleOfThisRun();
     SetStubClassName(MainWindowClassName());
     const bool xCopyWasRunning = X_ExeIsRunning();
     WriteLog("X_ExeIsRunning=" + BoolText(X_ExeIsRunning()));
-    WriteLog("ThisIs_Plain_AutoUpdate_Exe=" + BoolText(ThisIs_Plain_AutoUpdate_Exe()));
-    WriteLog("ThisIs_X_AutoUpdate_Exe=" + BoolText(ThisIs_X_AutoUpdate_Exe()));
+    WriteLog("ThisIs_Plain_AutoUpdate_Exe=" + BoolText(role == StartRole::PlainAgent));
+    WriteLog("ThisIs_X_AutoUpdate_Exe=" + BoolText(role == StartRole::AgentCopy));
 
     // A window of our class means the same file already runs in the same role.
     if (!FindWindowA(StubClassName().c_str(), nullptr)) {
-        if (ThisIs_Plain_AutoUpdate_Exe()) {
+        switch (role) {
+        case StartRole::PlainAgent:
             CreateAndRun_X_Exe();
-        } else if (ThisIs_X_AutoUpdate_Exe()) {
+            break;
+        case StartRole::AgentCopy:
+            // The options that the plain agent passed on hold from the copy's start.
+            ParseTransientOptions(SwitchValue("/TRANSIENTx="));
             WriteLog("CheckTestMode");
             CheckTestMode(true);
             WriteLog("WinMain");
             RunMainWindow();
             WriteLog("DeleteMySelf");
             DeleteMySelf(false);
-        } else if (NeedsSpanRelaunch()) {
+            break;
+        case StartRole::SpanRelaunch:
             RelaunchFromTemp();
-        } else {
+            break;
+        case StartRole::SpanSecondLevel:
             RunMainWindow();
-            if (IsSpanSecondLevel()) DeleteMySelf(true);
+            DeleteMySelf(true);
+            break;
+        case StartRole::Installer:
+        case StartRole::AgentOtherName:
+            RunMainWindow();
+            break;
         }
     }
-    if (ThisIs_Plain_AutoUpdate_Exe()) HandleParamOK(xCopyWasRunning);
+    if (role == StartRole::PlainAgent) HandleParamOK(xCopyWasRunning);
     WriteLog("DoRunStubWin() --- End");
 }

@@ -65,3 +65,31 @@ int64_t NowSeconds(const ClockReading& now) {
     if (rest > 500 || (rest == 500 && seconds % 2 != 0)) ++seconds;
     return seconds;
 }
+
+LocalDateTime DateTimeOfSeconds(int64_t seconds) {
+    constexpr int64_t kSecondsPerDay = 86400;
+    // Days 1 January 0001 .. 31 December 9999 from the base day.
+    const int64_t first = DayNumber(1, 1, 1) - DayNumber(1899, 12, 30);
+    const int64_t last = DayNumber(9999, 12, 31) - DayNumber(1899, 12, 30);
+    const int64_t days = seconds / kSecondsPerDay; // toward zero, as the serial's whole part
+    int64_t time = seconds % kSecondsPerDay;
+    if (time < 0) time = -time;
+    LocalDateTime when;
+    if (days < first || days > last) return when;
+    // Civil date from a day number counted from 1 March of year 0.
+    const int64_t number = days + DayNumber(1899, 12, 30);
+    int64_t year = (10000 * number + 14780) / 3652425;
+    int64_t dayOfYear = number - (365 * year + year / 4 - year / 100 + year / 400);
+    if (dayOfYear < 0) {
+        --year;
+        dayOfYear = number - (365 * year + year / 4 - year / 100 + year / 400);
+    }
+    const int64_t marchMonth = (100 * dayOfYear + 52) / 3060;
+    when.year = static_cast<int>(year + (marchMonth + 2) / 12);
+    when.month = static_cast<int>((marchMonth + 2) % 12 + 1);
+    when.day = static_cast<int>(dayOfYear - (marchMonth * 306 + 5) / 10 + 1);
+    when.hour = static_cast<int>(time / 3600);
+    when.minute = static_cast<int>(time / 60 % 60);
+    when.second = static_cast<int>(time % 60);
+    return when;
+}

@@ -24,3 +24,9 @@ int64_t DaysSince2000(const ClockReading& now);
 // neighbour: the local time in whole seconds. Computed exactly, in milliseconds.
 // 0 for a reading that is not valid.
 int64_t NowSeconds(const ClockReading& now);
+
+// The calendar reading of a time in whole seconds since 30 December 1899 (the unit of
+// NowSeconds): the whole days give the date, the rest the time of day, counted away
+// from the base day before it as the date serial counts. The base day itself for a
+// time outside the years 1..9999.
+LocalDateTime DateTimeOfSeconds(int64_t seconds);

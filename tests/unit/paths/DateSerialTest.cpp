@@ -64,4 +64,23 @@ TEST(DateSerial, NowSecondsAndDaysSince2000) {
     }
 }
 
+// The seconds of every valid whole-second reading above read back as that reading, and
+// the agent's companion keys show them as the date text does.
+TEST(DateSerial, DateTimeOfSeconds) {
+    const LocalDateTime readings[] = {
+        {1899, 12, 30, 0, 0, 0}, {1899, 12, 31, 0, 0, 0},  {2000, 1, 1, 0, 0, 0},
+        {2000, 2, 29, 23, 59, 59}, {2009, 8, 12, 16, 0, 0}, {2100, 3, 1, 0, 0, 0},
+        {2026, 12, 17, 1, 2, 3},  {9999, 12, 31, 23, 59, 59}, {1, 1, 1, 0, 0, 0},
+        {1899, 12, 29, 6, 0, 0},  {1600, 2, 29, 12, 30, 15},
+    };
+    for (const LocalDateTime& when : readings) {
+        const int64_t seconds = NowSeconds(ClockReading{when, 0});
+        EXPECT_EQ(DateTimeText(DateTimeOfSeconds(seconds)), DateTimeText(when)) << seconds;
+    }
+    EXPECT_EQ(DateTimeText(DateTimeOfSeconds(3459254400)), "12-AUG-2009  16:00:00");
+    // Outside the calendar: the base day.
+    EXPECT_EQ(DateTimeText(DateTimeOfSeconds(INT64_MAX)), "30-DEC-1899  00:00:00");
+    EXPECT_EQ(DateTimeText(DateTimeOfSeconds(INT64_MIN)), "30-DEC-1899  00:00:00");
+}
+
 } // namespace

@@ -1,0 +1,49 @@
+#include "agent/UpdateDecision.h"
+
+#include "support/Lists.h"
+#include "support/Numbers.h"
+
+namespace {
+
+constexpr std::string_view kDecisionTexts =
+    "|Error downloading .INFO file|Error reading .ORIGINAL file|Too early for retesting"
+    "|New version is not higher then old version|\"Valid for version\" mismatch"
+    "|Download file size error|OK|";
+
+// Wraps like the signed 64-bit sum it stands for, without its undefined overflow.
+int64_t WrappingSum(int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+
+} // namespace
+
+DecisionCode DecideUpdate(const DecisionFacts& facts) {
+    if (!facts.infoDownloaded) return kInfoNotFetched;
+    if (facts.versionOriginal <= 0) return kNoOriginalVersion;
+    if (facts.stampInfo == facts.stampOriginal && !facts.reAskDue && !facts.interactive)
+        return kTooEarly;
+    if (facts.versionNew <= facts.versionOriginal) return kNotHigher;
+    if (!VersionIsValid(facts.validVersions, facts.versionOriginal)) return kVersionNotValid;
+    if (!facts.downloadSizeMatches || !facts.downloadSizeMatches()) return kSizeMismatch;
+    return kOfferUpdate;
+}
+
+std::string DecisionText(int code) {
+    if (code < kInfoNotFetched || code > kOfferUpdate) return {};
+    return ListItem(kDecisionTexts, code);
+}
+
+bool VersionIsValid(std::string_view validVersions, int32_t versionOriginal) {
+    if (validVersions.empty()) return true;
+    const std::string list = "," + std::string(validVersions) + ",";
+    return list.find("," + DecimalText(versionOriginal) + ",") != std::string::npos;
+}
+
+bool ReAskDue(int64_t nowSeconds, int64_t reAskLast, int64_t reAskInterval) {
+    return reAskInterval > 0 && nowSeconds > WrappingSum(reAskLast, reAskInterval);
+}
+
+bool DownloadSizeMatches(int32_t actual, int32_t expected) {
+    const int64_t difference = int64_t{actual} - expected;
+    return difference > -100 && difference < 100;
+}

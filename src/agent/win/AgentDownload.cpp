@@ -1,0 +1,178 @@
+#include "agent/win/AgentDownload.h"
+
+#include <windows.h>
+
+#include "agent/win/AgentSettings.h"
+#include "agent/win/AgentState.h"
+#include "agent/win/InfoFile.h"
+#include "agent/win/InfoSignature.h"
+#include "agent/UpdateDecision.h"
+#include "kernel/KernelState.h"
+#include "kernel/Launch.h"
+#include "kernel/MainWindow.h"
+#include "net/win/HttpClient.h"
+#include "support/DownloadAbort.h"
+#include "support/FilePaths.h"
+#include "support/Numbers.h"
+#include "support/TextEdit.h"
+#include "support/win/DebugLog.h"
+#include "support/win/DebugOutput.h"
+#include "support/win/FileIO.h"
+#include "support/win/MessagePump.h"
+#include "support/win/SystemInfo.h"
+#include "ui/win/MessageBoxes.h"
+
+namespace {
+
+bool PathExists(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A folder path: a drive ("C:...") or a network path ("\\server\...").
+bool IsLocalPath(const std::string& path) {
+    return (path.size() > 1 && path[1] == ':') || path.rfind("\\\\", 0) == 0;
+}
+
+// Fills the bar in three seconds, as a local copy is too quick to be seen.
+void ShowLocalProgress() {
+    MainProgressCallback(0, 0, 10, 0, 1, {});
+    for (int step = 0; step < 10; ++step) {
+        MainProgressCallback(1, 0, 0, 0, 0, {});
+        WaitPumping(300, 0);
+    }
+    MainProgressCallback(0, 0, 0, 0, 0, {});
+}
+
+void ShowAgentError(const std::string& text) {
+    const AgentBoxStyle style = ReadAgentBoxStyle();
+    ErrorBox(BoxOwner(kOwnerNone), text, style.errorCaption, style.buttons, style.charset);
+}
+
+void ShowAgentAttention(const std::string& text) {
+    const AgentBoxStyle style = ReadAgentBoxStyle();
+    AttentionBox(BoxOwner(kOwnerNone), text, style.attentionCaption, style.buttons, style.charset,
+                 0);
+}
+
+// The text of a failed UPDATE or INFORM download.
+std::string DownloadFailureText(const std::string& path) {
+    if (DownloadAbortRequested()) return ReadAgentText("s3", "File Download Aborted!");
+    if (IsLocalPath(path)) return path + "<P><P>" + ReadAgentText("s4", "File not Found!");
+    return path + "<P><P>" + ReadAgentText("s5", "Unable to Download File!");
+}
+
+} // namespace
+
+bool DownloadFileAU(std::string source, const std::string& fileNameGiven, DownloadKind kind,
+                    std::string& errorText) {
+    bool ready = false;
+    std::string content;
+    errorText.clear();
+    std::string localFile;
+    const std::string fileName = FileNamePart(fileNameGiven);
+    const bool testMode = TestModeOn();
+    if (testMode) source = TestModeUrl();
+
+    std::string path = Concat(source, "\\", fileName);
+    const bool exists = PathExists(path);
+    DebugOutput() << GetCurrentProcessId() << " DownloadFileAU: " << BoolText(exists) << " "
+                  << path << EndLine;
+    WriteLog("TestMode=" + BoolText(testMode));
+    WriteLog("Download START: " + path);
+    const bool interactive = IsInteractiveCheck();
+    const bool visible =
+        kind == kUpdateDownload && AgentOption(kConfirmBeforeDownload) && !interactive;
+    if (visible) ShowWindow(MainWindowHandle(), SW_SHOW);
+    ShowDownloadStatus(kind);
+
+    if (exists) {
+        content = ReadFilePart(path);
+        if (kind != kInfoDownload && !content.empty()) {
+            localFile = ExeDir(true) + fileName;
+            WriteFileText(localFile, content);
+            if (visible) ShowLocalProgress();
+        }
+    } else if (!testMode && InternetConnected()) {
+        WaitPumping(500, 0);
+        path = Concat(source, "/", fileName);
+        SetDownloadAbort(false);
+        if (kind != kInfoDownload) localFile = ExeDir(true) + fileName;
+        HTTP_DownloadFile_Incremental(interactive ? MainWindowHandle() : nullptr, path, localFile,
+                                      content, MainProgressCallback, errorText);
+        WaitPumping(500, 0);
+    }
+
+    if (visible) ShowWindow(MainWindowHandle(), SW_HIDE);
+    WriteLog("Download END:   " + path);
+
+    if (kind == kInfoDownload) {
+        if (errorText.empty() && !content.empty()) errorText = Check404Page({}, content, path, {});
+        // With an update key, only a signed INFO file counts; a refused one ends the
+        // check as one that could not be fetched.
+        if (errorText.empty() && !content.empty() && InfoSignatureAccepted(content, source, fileName)) {
+            WriteFileText(InfoFilePath(), content);
+            ready = true;
+        }
+        return ready;
+    }
+    if (errorText.empty()) {
+        ready = true;
+        if (!CheckDownloadedToken(localFile, kind)) {
+            ready = false;
+            const std::string message = Check404Page(localFile, {}, path, "Bad Secret Token!");
+            DeleteFileA(localFile.c_str());
+            WriteLog("ERROR: " + message);
+            ShowAgentError(message);
+        }
+    } else if (path.size() > 2 && AgentOption(kConfirmBeforeDownload)) {
+        const std::string message = DownloadFailureText(path);
+        WriteLog("ATTENTION: " + message);
+        ShowAgentAttention(message);
+    }
+    return ready;
+}
+
+void ShowDownloadStatus(int kind) {
+    std::string text;
+    if (kind == kInfoDownload) text = ReadAgentText("s31", "Downloading INFO File...");
+    if (kind == kUpdateDownload) text = ReadAgentText("s32", "Downloading UPDATE File...");
+    if (kind == kInformDownload) text = ReadAgentText("s33", "Downloading INFORM File...");
+    const AgentBoxStyle style = ReadAgentBoxStyle();
+    SetStatusText(StatusLineHandle(), text, style.fontName, style.fontSize, style.charset);
+}
+
+bool CheckDownloadedToken(const std::string& fileName, int kind) {
+    if (kind == kUpdateDownload)
+        return TGFileInfo(fileName).PackageToken() == StubFileInfo().PackageToken();
+    // The notice's token (kind 3) is read by the notices' own parser, which is not part
+    // of this agent yet: such a file is not accepted.
+    return false;
+}
+
+bool CheckDownloadSize(std::string source, const std::string& updateName,
+                       const std::string& informName) {
+    int32_t expected = SizeOfUpdateFile();
+    std::string name = updateName;
+    if (IsAutoInform()) {
+        name = informName;
+        expected = SizeOfInformFile();
+    }
+    int32_t actual = -1;
+    name = FileNamePart(name);
+    if (TestModeOn()) source = TestModeUrl();
+    std::string path = Concat(source, "\\", name);
+    if (PathExists(path)) {
+        actual = static_cast<int32_t>(FileSizeOf(path));
+    } else if (!TestModeOn() && InternetConnected()) {
+        path = Concat(source, "/", name);
+        actual = HTTP_GetFileSize(path);
+    }
+    const bool matches = DownloadSizeMatches(actual, expected);
+    if (!matches) {
+        WriteLog("  InfoSize=" + DecimalText(expected));
+        WriteLog("  HttpSize=" + DecimalText(actual));
+        WriteLog("  URL=" + path);
+    }
+    return matches;
+}

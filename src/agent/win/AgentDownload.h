@@ -1,0 +1,24 @@
+// The agent's three downloads - the INFO file, the UPDATE file, the INFORM file - from
+// the update source (a web folder, or a local or network folder; the registry's test
+// folder in test mode), and the checks that they belong to this product.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum DownloadKind : uint8_t { kInfoDownload = 1, kUpdateDownload = 2, kInformDownload = 3 };
+
+// Fetches `fileName` (its file-name part) from `source`. The INFO file is written to
+// InfoFilePath, the others beside the running program. True when the file is in place
+// and, for kinds 2 and 3, carries this product's token; `errorText` receives the
+// download's error text.
+bool DownloadFileAU(std::string source, const std::string& fileName, DownloadKind kind,
+                    std::string& errorText);
+// The kind's status text in the main window's status line, in the agent's box font.
+void ShowDownloadStatus(int kind);
+// `fileName` carries the running program's package token.
+bool CheckDownloadedToken(const std::string& fileName, int kind);
+// The size at the update source of the file that the publication names is within 100
+// bytes of the size it announces.
+bool CheckDownloadSize(std::string source, const std::string& updateName,
+                       const std::string& informName);

@@ -1,0 +1,163 @@
+#include "agent/win/AgentTick.h"
+
+#include <windows.h>
+
+#include "agent/win/AgentDownload.h"
+#include "agent/win/AgentSettings.h"
+#include "agent/win/AgentState.h"
+#include "agent/win/InfoFile.h"
+#include "agent/win/UpdateCheck.h"
+#include "agent/win/UpdateCycle.h"
+#include "kernel/AgentCopy.h"
+#include "kernel/KernelState.h"
+#include "kernel/MainWindow.h"
+#include "net/win/HttpClient.h"
+#include "paths/DateSerial.h"
+#include "paths/win/LocalClock.h"
+#include "support/Numbers.h"
+#include "support/TextEdit.h"
+#include "support/win/DebugOutput.h"
+#include "support/win/MessagePump.h"
+#include "support/win/SystemInfo.h"
+#include "ui/win/DialogFonts.h"
+#include "ui/win/MessageBoxes.h"
+
+namespace {
+
+bool g_busy = false;
+
+constexpr WPARAM kCheckingInfo = 40;
+constexpr LPARAM kBefore = 1;
+constexpr LPARAM kAfter = 2;
+
+// The agent's boxes take their captions, buttons and character set from the settings.
+void AgentErrorBox(HWND owner, const std::string& text) {
+    const AgentBoxStyle style = ReadAgentBoxStyle();
+    ErrorBox(owner, text, style.errorCaption, style.buttons, style.charset);
+}
+
+void AgentAttentionBox(HWND owner, const std::string& text) {
+    const AgentBoxStyle style = ReadAgentBoxStyle();
+    AttentionBox(owner, text, style.attentionCaption, style.buttons, style.charset, 0);
+}
+
+// What the user is told after an interactive check that offered nothing.
+void ReportUnhandledCheck(const std::string& infoError, int code, const std::string& codeText) {
+    std::string reason;
+    const bool connected = InternetConnected(reason);
+    DebugOutput() << GetCurrentProcessId() << " TestMode=" << BoolText(TestModeOn())
+                  << " InternetConnected=" << BoolText(connected) << EndLine;
+    if (!TestModeOn() && !connected) {
+        std::string text = ReadAgentText("s2", "");
+        if (!reason.empty()) text += "<P><P>" + reason;
+        AgentErrorBox(BoxOwner(kOwnerNone), text);
+    } else if (!TestModeOn() && !infoError.empty()) {
+        AgentErrorBox(BoxOwner(kOwnerNone), infoError);
+    } else {
+        std::string text = ReadAgentText("s21", "");
+        if (DeveloperMode()) text += Concat("<P><P>(", DecimalText(code), " - ", codeText, ")   ");
+        AgentAttentionBox(BoxOwner(kOwnerActive), text);
+    }
+}
+
+} // namespace
+
+void AgentTimerTick() {
+    if (g_busy) return;
+    g_busy = true;
+    AgentSchedule& schedule = Schedule();
+    if (schedule.justDownloadInfo) {
+        DebugOutput() << "-------------- JustDownloadInfoFile ---------------" << EndLine;
+        schedule.justDownloadInfo = false;
+        JustDownloadInfoFile();
+    } else {
+        const AgentBoxStyle style = ReadAgentBoxStyle();
+        SetMessageBoxFont(style.fontName, style.fontSize, style.charset);
+        SetAgentState(kAgentIdle);
+        const TickStart start = StartTick(schedule);
+        // Ends the loop once this tick is over.
+        if (start.endAgent) PostQuitMessage(0);
+        DebugOutput() << GetCurrentProcessId() << " AutoUpdateTimerCount=" << schedule.tickCount
+                      << EndLine;
+        if (start.considerCheck) {
+            CheckTestMode(false);
+            int status = ShotTimeStatus();
+            DebugOutput() << GetCurrentProcessId() << " ShotTimeStatus=" << status << EndLine;
+            if (status == kLastCheck) schedule.probeEnabled = false;
+            if (status >= kCheck &&
+                (IsInteractiveCheck() || AgentOption(kAskBeforeCheck)))
+                ConfirmCheck(status);
+            if (status >= kCheck) PerformShot();
+            if (schedule.checkMode == kInteractiveCheckRuns) schedule.checkMode = kBackgroundCheck;
+        }
+    }
+    SetAgentState(kAgentIdle);
+    g_busy = false;
+}
+
+int ShotTimeStatus() {
+    ProbeTimes probe;
+    probe.now = NowSeconds();
+    probe.last = ProbeSecondsLast();
+    probe.interval = ProbeSecondsInterval();
+    probe.testMode = TestModeOn();
+    return ShotTimeStatus(Schedule(), probe);
+}
+
+void ConfirmCheck(int& status) {
+    const bool testMode = CheckTestMode(true);
+    const std::string source = testMode ? TestModeUrl() : StubFileInfo().UpdateUrl();
+    std::string part2 = ReadAgentText("s23", "");
+    if (source.size() < 2 || source[1] == ':') part2.clear();
+    std::string question = ReadAgentText("s22", "") + part2 + ReadAgentText("s24", "");
+    if (testMode)
+        question += "<P><P><T><B>PLEASE NOTE</B> - You are now running in <B>Test Mode</B>!";
+    question = ReplaceAll(question, "PROG_NAME", OriginalProgramName());
+    const AgentBoxStyle style = ReadAgentBoxStyle();
+    if (!ConfirmYesNo(BoxOwner(kOwnerActive), question, style.confirmCaption, style.buttons,
+                      style.charset, 0))
+        status = kNoCheck;
+}
+
+void PerformShot() {
+    DebugOutput() << GetCurrentProcessId() << " Fire  "
+                  << DateTimeText(LocalClock().local) << EndLine;
+    CheckTestMode(true);
+    bool handled = false;
+    SetAgentState(kAgentChecking);
+    NotifyPartner(kCheckingInfo, kBefore);
+    std::string infoError;
+    const bool infoOk =
+        DownloadFileAU(StubFileInfo().UpdateUrl(), InfoFilePath(), kInfoDownload, infoError);
+    NotifyPartner(kCheckingInfo, kAfter);
+    SetProbeSecondsLast(NowSeconds());
+
+    int code = 0;
+    std::string codeText;
+    if (GetOkToPerformAU(infoOk, code, codeText)) {
+        DebugOutput() << " ==== PerformShot-1 ====" << EndLine;
+        handled = true;
+        SetReAskSecondsLast(NowSeconds());
+        SetOriginalStamp(InfoStamp());
+        if (IsAutoInform()) {
+            PerformAutoInform();
+        } else if (PerformAutoUpdate()) {
+            ReStartAutoUpdateExe();
+        }
+        DebugOutput() << " ==== PerformShot-2 ====" << EndLine;
+    }
+    if (IsInteractiveCheck()) {
+        WaitPumping(1000, 0);
+        ShowWindow(MainWindowHandle(), SW_HIDE);
+        if (!handled) ReportUnhandledCheck(infoError, code, codeText);
+    }
+}
+
+bool JustDownloadInfoFile() {
+    NotifyPartner(kCheckingInfo, kBefore);
+    std::string unused;
+    const bool ready =
+        DownloadFileAU(StubFileInfo().UpdateUrl(), InfoFilePath(), kInfoDownload, unused);
+    NotifyPartner(kCheckingInfo, kAfter);
+    return ready;
+}

@@ -1,0 +1,79 @@
+#include "kernel/AgentCopy.h"
+
+#include <windows.h>
+
+#include "agent/win/AgentState.h"
+#include "agent/win/InfoFile.h"
+#include "kernel/KernelState.h"
+#include "kernel/MainWindow.h"
+#include "kernel/RunModes.h"
+#include "support/FilePaths.h"
+#include "support/Numbers.h"
+#include "support/TextEdit.h"
+#include "support/win/CommandLine.h"
+#include "support/win/DebugLog.h"
+#include "support/win/DebugOutput.h"
+#include "support/win/MessagePump.h"
+#include "support/win/Processes.h"
+#include "support/win/SystemInfo.h"
+
+namespace {
+
+constexpr DWORD kCopyStartWait = 3000;
+
+void StartHidden(const std::string& commandLine) {
+    WinExec(commandLine.c_str(), SW_HIDE);
+}
+
+// Returns once the copy's process runs, or after three seconds.
+void WaitForCopyProcess(const std::string& copyPath) {
+    const DWORD start = GetTickCount();
+    do {
+        WaitPumping(200, 0);
+    } while (!IsProcessRunning(copyPath) && GetTickCount() - start <= kCopyStartWait);
+}
+
+} // namespace
+
+void CreateAndRun_X_Exe() {
+    WriteLog("CreateAndRun_X_Exe() --- Start");
+    const std::string restart = SwitchValue("/_ZZ=");
+    DebugOutput() << GetCurrentProcessId() << " CreateAndRun_X_Exe-1 " << restart << EndLine;
+    // The role (plain agent under its own name) was decided at the start; a copy that
+    // runs is replaced only on a restart request.
+    if (StartRoleOfThisRun() == StartRole::PlainAgent && (!X_ExeIsRunning() || restart == "99")) {
+        DebugOutput() << GetCurrentProcessId() << " CreateAndRun_X_Exe-2" << EndLine;
+        const int64_t waitSeconds = SwitchInt("/WAIT=", 0);
+        WriteLog("Wait " + DecimalText(waitSeconds) + " SEC");
+        WaitPumping(static_cast<uint32_t>(Clamp64(waitSeconds, 0, 86400) * 1000), 0);
+        const std::string copyPath = ExeDir(true) + "X_" + FileNamePart(ExePath());
+        CopyFileA(ExePath().c_str(), copyPath.c_str(), FALSE);
+        WriteLog("Create X_ File ");
+
+        std::string arguments;
+        const std::string transient = SwitchValue("/TRANSIENT=");
+        if (!transient.empty()) arguments = " /TRANSIENTx=" + transient;
+        const std::string delay = SwitchValue("/DELAY=");
+        if (!delay.empty()) arguments = " /SleepX=" + delay;
+        WriteLog("WinExec: " + copyPath + arguments);
+        StartHidden(Concat("\"", copyPath, "\"", arguments));
+        // With requests to forward, give the copy time to come up.
+        if (!CommandTail().empty()) WaitForCopyProcess(copyPath);
+    }
+    WriteLog("CreateAndRun_X_Exe() --- End");
+}
+
+void ReStartAutoUpdateExe() {
+    WriteLog(".. ReStartAutoUpdateExe() - Start");
+    if (Schedule().lifeCounter <= 0) {
+        const std::string command =
+            Concat("\"", ExeDir(true), StubFileInfo().AgentExeName(),
+                   "\" /_ZZ=99 /WAIT=10 /TRANSIENT=", TransientOptionsText());
+        WriteLog(".. WinExec - " + command);
+        StartHidden(command);
+        WaitPumping(1000, 0);
+        WriteLog(".. PostMessage(WM_DESTROY)");
+        PostMessageA(MainWindowHandle(), WM_DESTROY, 0, 0);
+    }
+    WriteLog(".. ReStartAutoUpdateExe() - End");
+}

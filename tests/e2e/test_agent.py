@@ -1,0 +1,241 @@
+"""The resident update agent under Wine: the plain agent makes and starts its "X_"
+copy, the copy checks the update source (nginx, a folder, the registry's test folder)
+when a partner program asks it to, decides with the INFO file and the ORIGINAL file,
+tells the partner, answers requests, and deletes its file when its loop ends. The
+agent is built by stubpack with the log flag; its log tells the decisions."""
+import os
+import re
+import shutil
+import subprocess
+import time
+import unittest
+
+import e2ekit
+import installkit
+import nginxhost
+from e2ekit import winehost
+
+TEST_KEY = r"HKCU\Software\Tervaluk\Zavrex\AutoUpdate"
+COPY_CLASS = ".AutoUpdate.X_App"
+
+
+def write_ini(path, sections):
+    with open(path, "w", newline="\r\n") as f:
+        for section, keys in sections.items():
+            f.write("[%s]\n" % section)
+            for key, value in keys.items():
+                f.write("%s=%s\n" % (key, value))
+
+
+class Agent(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        winehost.ensure()
+        cls.servers = nginxhost.Servers().__enter__()
+        cls.root = e2ekit.scratch("agent")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.servers.__exit__(None, None, None)
+
+    def setUp(self):
+        self.folder = os.path.join(self.root, self._testMethodName)
+        os.makedirs(self.folder)
+        self.source = os.path.join(self.folder, "source")
+        os.makedirs(self.source)
+
+    def make_agent(self, url=None):
+        """App.exe: an agent whose INFO file is App.info at `url` (nginx by default)."""
+        setup = installkit.make_setup(self.folder, "App.exe", {"a.txt": b"a"}, options=[
+            "--auto-update-prog", "--agent-exe", "App.exe", "--info-file", "App.info",
+            "--update-url", url or self.servers.url, "--agent-log", "--token", "secret"])
+        self.agent = setup
+        self.copy = os.path.join(self.folder, "X_App.exe")
+        self.log = os.path.join(self.folder, "X_App.log")
+        self.partner_log = os.path.join(self.folder, "partner.log")
+        return setup
+
+    def settings(self, **keys):
+        values = {"VersionOriginal": 4, "ProbeSecondsInterval": -1}
+        values.update(keys)
+        write_ini(os.path.join(self.folder, "App.original"), {"OriginalSetup": values})
+
+    def publish(self, folder=None, size=1099, **keys):
+        """App.info and a 1099-byte Upd.exe in `folder` (nginx's by default)."""
+        folder = folder or self.servers.docroot
+        values = {"DownloadURL_UPDATE": self.servers.url, "NameOfUpdateFile": "Upd.exe",
+                  "SizeOfUpdateFile": 1000, "VersionNew": 5, "Stamp": 2}
+        values.update(keys)
+        write_ini(os.path.join(folder, "App.info"), {"NewSetup": values})
+        with open(os.path.join(folder, "Upd.exe"), "wb") as f:
+            f.write(b"u" * size)
+
+    def run_agent(self, tail=""):
+        code, _, err = e2ekit.run_line(f'"{winehost.winpath(self.agent)}" {tail}',
+                                       timeout=installkit.DEADLINE)
+        self.assertEqual(code, 0, err)
+
+    def partner(self, *requests, timeout=installkit.DEADLINE):
+        """Registers a partner with the running copy, sends `requests` ("TYPE:VALUE"),
+        and returns its log lines once the copy's loop has ended."""
+        if os.path.exists(self.partner_log):
+            os.remove(self.partner_log)
+        rc, _, err = winehost.run([e2ekit.testkit("agentpartner.exe"), "--class", COPY_CLASS,
+                                   "--log", winehost.winpath(self.partner_log), *requests],
+                                  timeout=timeout)
+        self.assertEqual(rc, 0, err)
+        with open(self.partner_log) as f:
+            return [line for line in f.read().splitlines() if line]
+
+    def log_text(self):
+        if not os.path.exists(self.log):
+            return ""
+        with open(self.log, "rb") as f:
+            return f.read().decode("latin-1")
+
+    def decisions(self):
+        return re.findall(r"GetOkToPerformAU = (\d) - (.*?)\r?$", self.log_text(), re.M)
+
+    def copy_gone(self):
+        return installkit.wait_until(lambda: not os.path.exists(self.copy))
+
+    def check_once(self, tail="/DELAY=0"):
+        """Starts the copy, has the partner ask for one check and end the copy at the
+        same tick; the partner's lines."""
+        self.run_agent(tail)
+        lines = self.partner("31:1", "30:0")
+        self.assertTrue(self.copy_gone(), "the copy did not delete its file")
+        return lines
+
+    def test_check_from_nginx_tells_the_partner_and_writes_the_time(self):
+        self.make_agent()
+        self.settings()
+        self.publish()
+        before = time.time()
+        lines = self.check_once()
+        notes = [line for line in lines if line.startswith("NOTIFY")]
+        self.assertEqual(notes, ["NOTIFY 50 " + notes[0].split()[2], "NOTIFY 51 1125",
+                                 "NOTIFY 40 1", "NOTIFY 40 2", "NOTIFY 43 0"])
+        self.assertEqual(self.decisions(), [("6", "OK")])
+        with open(os.path.join(self.folder, "App.info")) as f:
+            self.assertIn("VersionNew=5", f.read())
+        with open(os.path.join(self.folder, "App.original")) as f:
+            original = f.read()
+        last = int(re.search(r"^ProbeSecondsLast=(\d+)", original, re.M).group(1))
+        # Seconds since 30 December 1899, local time.
+        epoch = time.mktime((1899, 12, 30, 0, 0, 0, 0, 0, -1))
+        self.assertLess(abs(last - (before - epoch)), 120)
+        self.assertRegex(original, r"__ProbeSecondsLast=\d\d-[A-Z]{3}-\d{4}  \d\d:\d\d:\d\d")
+        self.assertIn("Stamp=2", original)
+        self.assertIn("ReAskSecondsLast=", original)
+
+    def test_decision_codes(self):
+        self.make_agent()
+        # (name, ORIGINAL file keys, INFO file keys, size of Upd.exe, code)
+        cases = [
+            ("no INFO file", {}, None, 1099, 0),
+            ("no installed version", {"VersionOriginal": 0}, {}, 1099, 1),
+            ("same stamp, no re-ask", {"Stamp": 2, "ReAskSecondsInterval": 0}, {}, 1099, 2),
+            ("same version", {}, {"VersionNew": 4}, 1099, 3),
+            ("version list 14", {}, {"ValidVersions": "14"}, 1099, 4),
+            ("version list with a blank", {}, {"ValidVersions": "3, 4"}, 1099, 4),
+            ("version list 3,4", {}, {"ValidVersions": "3,4"}, 1099, 6),
+            ("size 1100 for 1000", {}, {}, 1100, 5),
+            ("size 1099 for 1000", {}, {}, 1099, 6),
+        ]
+        texts = ["Error downloading .INFO file", "Error reading .ORIGINAL file",
+                 "Too early for retesting", "New version is not higher then old version",
+                 '"Valid for version" mismatch', "Download file size error", "OK"]
+        for name, original, info, size, code in cases:
+            with self.subTest(name):
+                for stale in ("App.info", "Upd.exe", "X_App.log"):
+                    for folder in (self.folder, self.servers.docroot):
+                        if os.path.exists(os.path.join(folder, stale)):
+                            os.remove(os.path.join(folder, stale))
+                self.settings(**original)
+                if info is not None:
+                    self.publish(size=size, **info)
+                self.check_once()
+                self.assertEqual(self.decisions(), [(str(code), texts[code])])
+
+    def test_check_from_a_local_folder(self):
+        self.make_agent(url=winehost.winpath(self.source))
+        self.settings()
+        self.publish(folder=self.source, DownloadURL_UPDATE=winehost.winpath(self.source))
+        lines = self.check_once()
+        self.assertIn("NOTIFY 40 2", lines)
+        self.assertEqual(self.decisions(), [("6", "OK")])
+
+    def test_test_mode_takes_the_test_folder(self):
+        # The update source is nginx, which holds nothing: only the test folder has the
+        # files.
+        self.make_agent()
+        self.settings()
+        self.publish(folder=self.source)
+        os.remove(os.path.join(self.servers.docroot, "App.info"))
+        winehost.reg_add(TEST_KEY, "TestMode", "REG_SZ", "1")
+        winehost.reg_add(TEST_KEY, "TestModeURL", "REG_SZ", winehost.winpath(self.source))
+        try:
+            self.check_once()
+        finally:
+            winehost.reg_delete(TEST_KEY)
+        self.assertEqual(self.decisions(), [("6", "OK")])
+        self.assertIn("TestMode=TRUE", self.log_text())
+        self.assertIn("Download START: " + winehost.winpath(self.source) + "\\App.info",
+                      self.log_text())
+
+    def test_copy_lifecycle_and_log(self):
+        self.make_agent()
+        self.settings()
+        self.run_agent()
+        self.assertTrue(installkit.wait_until(lambda: os.path.exists(self.copy)))
+        # The copy runs; a second start forwards its requests and makes no copy.
+        first = os.stat(self.copy).st_mtime_ns
+        self.run_agent()
+        lines = self.partner("7:0", "12:86400", "8:0", "30:1")
+        self.assertIn("RESULT 7 0 0", lines)
+        self.assertIn("RESULT 8 0 86400", lines)
+        self.assertTrue(self.copy_gone())
+        text = self.log_text()
+        self.assertEqual(text.count("WinExec: "), 1, text)
+        # The copy's lines (" X ") come between those of the first plain agent and the
+        # second one's.
+        marks = [m.start() for m in re.finditer(r"=== START === ", text)]
+        self.assertEqual(len(marks), 3, text)
+        self.assertIn(" X ", text[marks[1]:marks[2]] + text[marks[2]:])
+        del first
+
+    def test_test_switch_starts_a_copy_that_checks_and_ends(self):
+        self.make_agent()
+        self.settings()
+        self.publish()
+        self.run_agent("/TEST=1")
+        # 1125 (31, 1) makes the next tick check, 1123 (2) ends the copy at the third.
+        self.assertTrue(self.copy_gone())
+        self.assertEqual(self.decisions(), [("6", "OK")])
+        self.assertIn("PostProcessMessage(wm_ShutDown)", self.log_text())
+
+    def test_restart_replaces_the_copy_with_the_options(self):
+        self.make_agent()
+        self.settings()
+        self.run_agent()
+        self.assertTrue(installkit.wait_until(lambda: os.path.exists(self.copy)))
+        # The running copy ends (as it does after an update) while the plain agent waits.
+        restart = installkit.Run(f'"{winehost.winpath(self.agent)}" '
+                                 "/_ZZ=99 /WAIT=3 /TRANSIENT=|1|0|1|0|0|0|0|0|")
+        self.partner("30:0")
+        self.assertEqual(restart.wait()[0], 0)
+        self.assertTrue(installkit.wait_until(lambda: os.path.exists(self.copy)))
+        lines = self.partner("30:0")
+        self.assertIn("NOTIFY 43 0", lines)
+        self.assertTrue(self.copy_gone())
+        text = self.log_text()
+        self.assertIn("Wait 3 SEC", text)
+        self.assertIn("WinExec: " + winehost.winpath(self.copy) + " /TRANSIENTx=|1|0|1|0|0|0|0|0|",
+                      text)
+        self.assertIn("CommandLine=\"" + winehost.winpath(self.copy) +
+                      "\" /TRANSIENTx=|1|0|1|0|0|0|0|0|", text)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "agent/UpdateDecision.h"
+
+namespace {
+
+int g_sizeChecks = 0;
+bool SizeMatches() {
+    ++g_sizeChecks;
+    return true;
+}
+bool SizeDiffers() {
+    ++g_sizeChecks;
+    return false;
+}
+
+// A check that passes every step.
+DecisionFacts Passing() {
+    DecisionFacts facts;
+    facts.infoDownloaded = true;
+    facts.versionOriginal = 4;
+    facts.versionNew = 5;
+    facts.stampOriginal = 1;
+    facts.stampInfo = 2;
+    facts.validVersions = "3,4";
+    facts.downloadSizeMatches = SizeMatches;
+    return facts;
+}
+
+TEST(UpdateDecision, EachCodeStopsAtItsStep) {
+    struct Case {
+        const char* name;
+        void (*change)(DecisionFacts&);
+        DecisionCode code;
+        bool sizeAsked;
+    };
+    const Case cases[] = {
+        {"all pass", [](DecisionFacts&) {}, kOfferUpdate, true},
+        {"no INFO file", [](DecisionFacts& f) { f.infoDownloaded = false; }, kInfoNotFetched, false},
+        {"no original version", [](DecisionFacts& f) { f.versionOriginal = 0; }, kNoOriginalVersion,
+         false},
+        {"negative original version", [](DecisionFacts& f) { f.versionOriginal = -3; },
+         kNoOriginalVersion, false},
+        {"same stamp", [](DecisionFacts& f) { f.stampInfo = f.stampOriginal; }, kTooEarly, false},
+        {"same stamp, re-ask due",
+         [](DecisionFacts& f) {
+             f.stampInfo = f.stampOriginal;
+             f.reAskDue = true;
+         },
+         kOfferUpdate, true},
+        {"same stamp, interactive",
+         [](DecisionFacts& f) {
+             f.stampInfo = f.stampOriginal;
+             f.interactive = true;
+         },
+         kOfferUpdate, true},
+        {"equal version, interactive",
+         [](DecisionFacts& f) {
+             f.versionNew = f.versionOriginal;
+             f.interactive = true;
+         },
+         kNotHigher, false},
+        {"lower version", [](DecisionFacts& f) { f.versionNew = 3; }, kNotHigher, false},
+        {"not in valid versions", [](DecisionFacts& f) { f.validVersions = "14"; }, kVersionNotValid,
+         false},
+        {"size differs", [](DecisionFacts& f) { f.downloadSizeMatches = SizeDiffers; }, kSizeMismatch,
+         true},
+    };
+    for (const Case& c : cases) {
+        DecisionFacts facts = Passing();
+        c.change(facts);
+        g_sizeChecks = 0;
+        EXPECT_EQ(DecideUpdate(facts), c.code) << c.name;
+        EXPECT_EQ(g_sizeChecks, c.sizeAsked ? 1 : 0) << c.name;
+    }
+}
+
+TEST(UpdateDecision, TextsOfTheCodes) {
+    EXPECT_EQ(DecisionText(0), "Error downloading .INFO file");
+    EXPECT_EQ(DecisionText(1), "Error reading .ORIGINAL file");
+    EXPECT_EQ(DecisionText(2), "Too early for retesting");
+    EXPECT_EQ(DecisionText(3), "New version is not higher then old version");
+    EXPECT_EQ(DecisionText(4), "\"Valid for version\" mismatch");
+    EXPECT_EQ(DecisionText(5), "Download file size error");
+    EXPECT_EQ(DecisionText(6), "OK");
+    EXPECT_EQ(DecisionText(7), "");
+    EXPECT_EQ(DecisionText(-1), "");
+}
+
+TEST(UpdateDecision, ValidVersionsIsAnExactCommaList) {
+    struct Case {
+        const char* list;
+        int32_t version;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", 4, true},     {"3,4", 4, true},  {"3,4", 3, true},   {"3,4", 14, false},
+        {"14", 4, false},  {"3, 4", 4, false}, {"3,4,", 4, true}, {",", 4, false},
+        {"-1", -1, true},  {"04", 4, false},  {"4", 4, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VersionIsValid(c.list, c.version), c.valid) << c.list << " / " << c.version;
+}
+
+TEST(UpdateDecision, ReAskDueAfterAPositiveInterval) {
+    EXPECT_TRUE(ReAskDue(1000, 100, 899));
+    EXPECT_FALSE(ReAskDue(1000, 100, 900)); // strictly later
+    EXPECT_FALSE(ReAskDue(1000, 100, 0));
+    EXPECT_FALSE(ReAskDue(1000, 100, -5));
+    // A sum past the 64-bit range wraps instead of failing.
+    EXPECT_TRUE(ReAskDue(1000, INT64_MAX, 10));
+}
+
+TEST(UpdateDecision, SizeWithinLessThan100Bytes) {
+    EXPECT_TRUE(DownloadSizeMatches(1099, 1000));
+    EXPECT_FALSE(DownloadSizeMatches(1100, 1000));
+    EXPECT_TRUE(DownloadSizeMatches(901, 1000));
+    EXPECT_FALSE(DownloadSizeMatches(900, 1000));
+    // A size that could not be read (-1) against a small announced size.
+    EXPECT_TRUE(DownloadSizeMatches(-1, 0));
+    EXPECT_FALSE(DownloadSizeMatches(-1, 1000));
+    EXPECT_FALSE(DownloadSizeMatches(INT32_MIN, INT32_MAX));
+}
+
+} // namespace
