@@ -179,6 +179,11 @@ bool MainLoopQuitRequested() {
     return g_quit;
 }
 
+void EndMainLoop() {
+    PostQuitMessage(0);
+    g_quit = true;
+}
+
 bool CloseMainWindow() {
     WriteLog(".. CloseMainWindow() - Start");
     const bool abortWasSet = DownloadAbortRequested();

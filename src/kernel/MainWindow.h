@@ -26,8 +26,11 @@ HWND MainWindowHandle();
 HWND StatusLineHandle();
 HWND ProgressBarHandle();
 HWND ActivityBarHandle();
-// Set by DestroyMainWindow: the message loop ends.
+// Set by DestroyMainWindow and EndMainLoop: the message loop ends.
 bool MainLoopQuitRequested();
+// Ends the message loop once the message in hand has been handled. A quit message
+// alone would not do: a wait inside the handling pumps it away.
+void EndMainLoop();
 
 // First close request: only asks a running download to stop (false). Later ones: true,
 // the window may be destroyed.

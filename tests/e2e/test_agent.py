@@ -40,6 +40,7 @@ class Agent(unittest.TestCase):
 
     def setUp(self):
         self.folder = os.path.join(self.root, self._testMethodName)
+        self.copy = os.path.join(self.folder, "X_App.exe")
         os.makedirs(self.folder)
         self.source = os.path.join(self.folder, "source")
         os.makedirs(self.source)
@@ -95,6 +96,18 @@ class Agent(unittest.TestCase):
 
     def decisions(self):
         return re.findall(r"GetOkToPerformAU = (\d) - (.*?)\r?$", self.log_text(), re.M)
+
+    def copy_window_up(self):
+        rc, _, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--exists", COPY_CLASS],
+                                timeout=installkit.DEADLINE)
+        return rc == 0
+
+    def tearDown(self):
+        # A copy left by a failed test would answer for the next test's copy.
+        if os.path.exists(self.copy):
+            winehost.run([e2ekit.testkit("agentpartner.exe"), "--class", COPY_CLASS, "--timeout",
+                          "100", "--life", "10000", "--log",
+                          winehost.winpath(os.path.join(self.folder, "stop.log")), "30:0"])
 
     def copy_gone(self):
         return installkit.wait_until(lambda: not os.path.exists(self.copy))
@@ -188,9 +201,8 @@ class Agent(unittest.TestCase):
         self.make_agent()
         self.settings()
         self.run_agent()
-        self.assertTrue(installkit.wait_until(lambda: os.path.exists(self.copy)))
+        self.assertTrue(self.copy_window_up())
         # The copy runs; a second start forwards its requests and makes no copy.
-        first = os.stat(self.copy).st_mtime_ns
         self.run_agent()
         lines = self.partner("7:0", "12:86400", "8:0", "30:1")
         self.assertIn("RESULT 7 0 0", lines)
@@ -198,12 +210,11 @@ class Agent(unittest.TestCase):
         self.assertTrue(self.copy_gone())
         text = self.log_text()
         self.assertEqual(text.count("WinExec: "), 1, text)
-        # The copy's lines (" X ") come between those of the first plain agent and the
-        # second one's.
-        marks = [m.start() for m in re.finditer(r"=== START === ", text)]
-        self.assertEqual(len(marks), 3, text)
-        self.assertIn(" X ", text[marks[1]:marks[2]] + text[marks[2]:])
-        del first
+        # One log for both: the copy's lines (" X ") start between those of the first
+        # plain agent and those of the second.
+        lines = text.splitlines()
+        starts = [line for line in lines if "=== START === " in line]
+        self.assertEqual([" X " in line for line in starts], [False, True, False], text)
 
     def test_test_switch_starts_a_copy_that_checks_and_ends(self):
         self.make_agent()
@@ -213,19 +224,20 @@ class Agent(unittest.TestCase):
         # 1125 (31, 1) makes the next tick check, 1123 (2) ends the copy at the third.
         self.assertTrue(self.copy_gone())
         self.assertEqual(self.decisions(), [("6", "OK")])
-        self.assertIn("PostProcessMessage(wm_ShutDown)", self.log_text())
+        self.assertIn("AU_PerformUpdateCycle (1)", self.log_text())
+        self.assertIn(" X === EXIT === ", self.log_text())
 
     def test_restart_replaces_the_copy_with_the_options(self):
         self.make_agent()
         self.settings()
         self.run_agent()
-        self.assertTrue(installkit.wait_until(lambda: os.path.exists(self.copy)))
+        self.assertTrue(self.copy_window_up())
         # The running copy ends (as it does after an update) while the plain agent waits.
         restart = installkit.Run(f'"{winehost.winpath(self.agent)}" '
                                  "/_ZZ=99 /WAIT=3 /TRANSIENT=|1|0|1|0|0|0|0|0|")
         self.partner("30:0")
         self.assertEqual(restart.wait()[0], 0)
-        self.assertTrue(installkit.wait_until(lambda: os.path.exists(self.copy)))
+        self.assertTrue(self.copy_window_up())
         lines = self.partner("30:0")
         self.assertIn("NOTIFY 43 0", lines)
         self.assertTrue(self.copy_gone())

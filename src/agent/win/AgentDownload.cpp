@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "agent/win/AgentBoxes.h"
 #include "agent/win/AgentSettings.h"
 #include "agent/win/AgentState.h"
 #include "agent/win/InfoFile.h"
@@ -20,7 +21,6 @@
 #include "support/win/FileIO.h"
 #include "support/win/MessagePump.h"
 #include "support/win/SystemInfo.h"
-#include "ui/win/MessageBoxes.h"
 
 namespace {
 
@@ -42,17 +42,6 @@ void ShowLocalProgress() {
         WaitPumping(300, 0);
     }
     MainProgressCallback(0, 0, 0, 0, 0, {});
-}
-
-void ShowAgentError(const std::string& text) {
-    const AgentBoxStyle style = ReadAgentBoxStyle();
-    ErrorBox(BoxOwner(kOwnerNone), text, style.errorCaption, style.buttons, style.charset);
-}
-
-void ShowAgentAttention(const std::string& text) {
-    const AgentBoxStyle style = ReadAgentBoxStyle();
-    AttentionBox(BoxOwner(kOwnerNone), text, style.attentionCaption, style.buttons, style.charset,
-                 0);
 }
 
 // The text of a failed UPDATE or INFORM download.
@@ -123,12 +112,12 @@ bool DownloadFileAU(std::string source, const std::string& fileNameGiven, Downlo
             const std::string message = Check404Page(localFile, {}, path, "Bad Secret Token!");
             DeleteFileA(localFile.c_str());
             WriteLog("ERROR: " + message);
-            ShowAgentError(message);
+            AgentErrorBox(kOwnerNone, message);
         }
     } else if (path.size() > 2 && AgentOption(kConfirmBeforeDownload)) {
         const std::string message = DownloadFailureText(path);
         WriteLog("ATTENTION: " + message);
-        ShowAgentAttention(message);
+        AgentAttentionBox(kOwnerNone, message);
     }
     return ready;
 }

@@ -11,23 +11,13 @@ namespace {
 
 constexpr char kOriginalSetup[] = "OriginalSetup";
 constexpr char kMsgBox[] = "MsgBox";
+// In the order of OriginalNumber.
+const char* const kNumberKeys[] = {"ProbeSecondsInterval", "ProbeSecondsLast",
+                                   "ReAskSecondsInterval", "ReAskSecondsLast",
+                                   "VersionOriginal",      "Stamp"};
 
-std::string Text(const char* section, const char* key, const std::string& defaultValue = {}) {
+std::string Text(const char* section, const char* key, const std::string& defaultValue) {
     return ReadIniString(SettingsFilePath(), section, key, defaultValue);
-}
-
-int64_t Number(const char* key) {
-    return ReadIniInt(SettingsFilePath(), kOriginalSetup, key, 0);
-}
-
-void SetNumber(const char* key, int64_t value) {
-    WriteIniInt(SettingsFilePath(), kOriginalSetup, key, value);
-}
-
-void SetMoment(const char* key, int64_t seconds) {
-    SetNumber(key, seconds);
-    WriteIniString(SettingsFilePath(), kOriginalSetup, std::string("__") + key,
-                   DateTimeText(DateTimeOfSeconds(seconds)));
 }
 
 } // namespace
@@ -40,54 +30,20 @@ std::string SettingsFilePath() {
     return ExeDir(true) + StubFileInfo().SettingsFileName();
 }
 
-int64_t ProbeSecondsInterval() {
-    return Number("ProbeSecondsInterval");
-}
-void SetProbeSecondsInterval(int64_t seconds) {
-    SetNumber("ProbeSecondsInterval", seconds);
-}
-int64_t ProbeSecondsLast() {
-    return Number("ProbeSecondsLast");
-}
-void SetProbeSecondsLast(int64_t seconds) {
-    SetMoment("ProbeSecondsLast", seconds);
-}
-int64_t ReAskSecondsInterval() {
-    return Number("ReAskSecondsInterval");
-}
-void SetReAskSecondsInterval(int64_t seconds) {
-    SetNumber("ReAskSecondsInterval", seconds);
-}
-int64_t ReAskSecondsLast() {
-    return Number("ReAskSecondsLast");
-}
-void SetReAskSecondsLast(int64_t seconds) {
-    SetMoment("ReAskSecondsLast", seconds);
-}
-int32_t VersionOriginal() {
-    return static_cast<int32_t>(Number("VersionOriginal"));
-}
-void SetVersionOriginal(int32_t version) {
-    SetNumber("VersionOriginal", version);
-}
-int32_t OriginalStamp() {
-    return static_cast<int32_t>(Number("Stamp"));
-}
-void SetOriginalStamp(int32_t stamp) {
-    SetNumber("Stamp", stamp);
-}
-std::string OriginalProgramName() {
-    return Text(kOriginalSetup, "ProgramName");
+int64_t ReadOriginalNumber(OriginalNumber key) {
+    return ReadIniInt(SettingsFilePath(), kOriginalSetup, kNumberKeys[key], 0);
 }
 
-std::string TargetDir() {
-    return Text("Directories", "TargetDir");
+void WriteOriginalNumber(OriginalNumber key, int64_t value) {
+    const std::string file = SettingsFilePath();
+    WriteIniInt(file, kOriginalSetup, kNumberKeys[key], value);
+    if (key == kProbeSecondsLast || key == kReAskSecondsLast)
+        WriteIniString(file, kOriginalSetup, std::string("__") + kNumberKeys[key],
+                       DateTimeText(DateTimeOfSeconds(value)));
 }
-std::string SharedDir() {
-    return Text("Directories", "SharedDir");
-}
-std::string AuxiliaryDir() {
-    return Text("Directories", "AuxiliaryDir");
+
+std::string ReadOriginalText(const char* section, const char* key) {
+    return Text(section, key, {});
 }
 
 AgentBoxStyle ReadAgentBoxStyle() {
@@ -109,8 +65,8 @@ std::string ReadAgentText(const std::string& key, const std::string& defaultText
 
 ShortcutRemoval ReadShortcutSettings() {
     ShortcutRemoval shortcuts;
-    shortcuts.startUpLink = Text("UnInstall", "StartUpLink");
-    shortcuts.checkForUpdateLink = Text("UnInstall", "CheckforNewUpdateLink");
+    shortcuts.startUpLink = ReadOriginalText("UnInstall", "StartUpLink");
+    shortcuts.checkForUpdateLink = ReadOriginalText("UnInstall", "CheckforNewUpdateLink");
     shortcuts.removeStartUp = RemoveStartUpShortcut();
     shortcuts.removeCheckForUpdate = RemoveCheckForNewUpdateShortcut();
     return shortcuts;

@@ -10,26 +10,42 @@
 std::string InfoFilePath();
 std::string SettingsFilePath();
 
-// Section "OriginalSetup". The two "...Last" writers also write the "__" companion
-// with the moment as a date text for human readers.
-int64_t ProbeSecondsInterval();
-void SetProbeSecondsInterval(int64_t seconds);
-int64_t ProbeSecondsLast();
-void SetProbeSecondsLast(int64_t seconds);
-int64_t ReAskSecondsInterval();
-void SetReAskSecondsInterval(int64_t seconds);
-int64_t ReAskSecondsLast();
-void SetReAskSecondsLast(int64_t seconds);
-int32_t VersionOriginal();
-void SetVersionOriginal(int32_t version);
-int32_t OriginalStamp();
-void SetOriginalStamp(int32_t stamp);
-std::string OriginalProgramName();
+// The numbers of section "OriginalSetup" (0 when missing or not a number).
+enum OriginalNumber {
+    kProbeSecondsInterval,
+    kProbeSecondsLast, // a moment: written with its "__" companion
+    kReAskSecondsInterval,
+    kReAskSecondsLast, // a moment: written with its "__" companion
+    kVersionOriginal,  // used in 32 bits
+    kOriginalStamp,    // "Stamp", used in 32 bits
+};
+int64_t ReadOriginalNumber(OriginalNumber key);
+// Writes the number; a moment also gets its "__" companion, the moment as a date text
+// for human readers.
+void WriteOriginalNumber(OriginalNumber key, int64_t value);
+// A text of the ORIGINAL file, empty when missing.
+std::string ReadOriginalText(const char* section, const char* key);
+
+inline int64_t ProbeSecondsInterval() { return ReadOriginalNumber(kProbeSecondsInterval); }
+inline void SetProbeSecondsInterval(int64_t s) { WriteOriginalNumber(kProbeSecondsInterval, s); }
+inline int64_t ProbeSecondsLast() { return ReadOriginalNumber(kProbeSecondsLast); }
+inline void SetProbeSecondsLast(int64_t s) { WriteOriginalNumber(kProbeSecondsLast, s); }
+inline int64_t ReAskSecondsInterval() { return ReadOriginalNumber(kReAskSecondsInterval); }
+inline void SetReAskSecondsInterval(int64_t s) { WriteOriginalNumber(kReAskSecondsInterval, s); }
+inline int64_t ReAskSecondsLast() { return ReadOriginalNumber(kReAskSecondsLast); }
+inline void SetReAskSecondsLast(int64_t s) { WriteOriginalNumber(kReAskSecondsLast, s); }
+inline int32_t VersionOriginal() {
+    return static_cast<int32_t>(ReadOriginalNumber(kVersionOriginal));
+}
+inline void SetVersionOriginal(int32_t version) { WriteOriginalNumber(kVersionOriginal, version); }
+inline int32_t OriginalStamp() { return static_cast<int32_t>(ReadOriginalNumber(kOriginalStamp)); }
+inline void SetOriginalStamp(int32_t stamp) { WriteOriginalNumber(kOriginalStamp, stamp); }
+inline std::string OriginalProgramName() { return ReadOriginalText("OriginalSetup", "ProgramName"); }
 
 // Section "Directories".
-std::string TargetDir();
-std::string SharedDir();
-std::string AuxiliaryDir();
+inline std::string TargetDir() { return ReadOriginalText("Directories", "TargetDir"); }
+inline std::string SharedDir() { return ReadOriginalText("Directories", "SharedDir"); }
+inline std::string AuxiliaryDir() { return ReadOriginalText("Directories", "AuxiliaryDir"); }
 
 // Section "MsgBox": how the agent's boxes and status line look.
 struct AgentBoxStyle {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "agent/win/AgentBoxes.h"
 #include "agent/win/AgentDownload.h"
 #include "agent/win/AgentSettings.h"
 #include "agent/win/AgentState.h"
@@ -20,7 +21,6 @@
 #include "support/win/MessagePump.h"
 #include "support/win/SystemInfo.h"
 #include "ui/win/DialogFonts.h"
-#include "ui/win/MessageBoxes.h"
 
 namespace {
 
@@ -29,17 +29,6 @@ bool g_busy = false;
 constexpr WPARAM kCheckingInfo = 40;
 constexpr LPARAM kBefore = 1;
 constexpr LPARAM kAfter = 2;
-
-// The agent's boxes take their captions, buttons and character set from the settings.
-void AgentErrorBox(HWND owner, const std::string& text) {
-    const AgentBoxStyle style = ReadAgentBoxStyle();
-    ErrorBox(owner, text, style.errorCaption, style.buttons, style.charset);
-}
-
-void AgentAttentionBox(HWND owner, const std::string& text) {
-    const AgentBoxStyle style = ReadAgentBoxStyle();
-    AttentionBox(owner, text, style.attentionCaption, style.buttons, style.charset, 0);
-}
 
 // What the user is told after an interactive check that offered nothing.
 void ReportUnhandledCheck(const std::string& infoError, int code, const std::string& codeText) {
@@ -50,13 +39,13 @@ void ReportUnhandledCheck(const std::string& infoError, int code, const std::str
     if (!TestModeOn() && !connected) {
         std::string text = ReadAgentText("s2", "");
         if (!reason.empty()) text += "<P><P>" + reason;
-        AgentErrorBox(BoxOwner(kOwnerNone), text);
+        AgentErrorBox(kOwnerNone, text);
     } else if (!TestModeOn() && !infoError.empty()) {
-        AgentErrorBox(BoxOwner(kOwnerNone), infoError);
+        AgentErrorBox(kOwnerNone, infoError);
     } else {
         std::string text = ReadAgentText("s21", "");
         if (DeveloperMode()) text += Concat("<P><P>(", DecimalText(code), " - ", codeText, ")   ");
-        AgentAttentionBox(BoxOwner(kOwnerActive), text);
+        AgentAttentionBox(kOwnerActive, text);
     }
 }
 
@@ -75,8 +64,7 @@ void AgentTimerTick() {
         SetMessageBoxFont(style.fontName, style.fontSize, style.charset);
         SetAgentState(kAgentIdle);
         const TickStart start = StartTick(schedule);
-        // Ends the loop once this tick is over.
-        if (start.endAgent) PostQuitMessage(0);
+        if (start.endAgent) EndMainLoop();
         DebugOutput() << GetCurrentProcessId() << " AutoUpdateTimerCount=" << schedule.tickCount
                       << EndLine;
         if (start.considerCheck) {
@@ -113,10 +101,7 @@ void ConfirmCheck(int& status) {
     if (testMode)
         question += "<P><P><T><B>PLEASE NOTE</B> - You are now running in <B>Test Mode</B>!";
     question = ReplaceAll(question, "PROG_NAME", OriginalProgramName());
-    const AgentBoxStyle style = ReadAgentBoxStyle();
-    if (!ConfirmYesNo(BoxOwner(kOwnerActive), question, style.confirmCaption, style.buttons,
-                      style.charset, 0))
-        status = kNoCheck;
+    if (!AgentConfirmYesNo(kOwnerActive, question)) status = kNoCheck;
 }
 
 void PerformShot() {

@@ -7,28 +7,37 @@
 
 #include "agent/TransientOptions.h"
 
+// A text of the INFO file, `defaultValue` when missing.
+std::string ReadInfoText(const char* section, const char* key, const char* defaultValue = "");
+// A number of the INFO file in 32 bits, `defaultValue` when missing or not a number.
+int32_t ReadInfoNumber(const char* section, const char* key, int32_t defaultValue = 0);
+// A flag of section "NewSetup": true only for exactly "1".
+bool ReadInfoFlag(const char* key);
+
 // Section "NewSetup".
-std::string DownloadUrlUpdate();
-std::string NameOfUpdateFile();
-int32_t SizeOfUpdateFile();
-std::string ShutDownMethod();
-std::string RunningProcess();
-std::string InfoProgramName();
-int32_t VersionNew();
-int32_t InfoStamp();
-std::string ValidVersions();
-bool RemoveStartUpShortcut();
-bool RemoveCheckForNewUpdateShortcut();
+inline std::string DownloadUrlUpdate() { return ReadInfoText("NewSetup", "DownloadURL_UPDATE"); }
+inline std::string NameOfUpdateFile() { return ReadInfoText("NewSetup", "NameOfUpdateFile"); }
+inline int32_t SizeOfUpdateFile() { return ReadInfoNumber("NewSetup", "SizeOfUpdateFile"); }
+inline std::string ShutDownMethod() { return ReadInfoText("NewSetup", "ShutDownMethod"); }
+inline std::string RunningProcess() { return ReadInfoText("NewSetup", "RunningProcess"); }
+inline std::string InfoProgramName() { return ReadInfoText("NewSetup", "ProgramName"); }
+inline int32_t VersionNew() { return ReadInfoNumber("NewSetup", "VersionNew"); }
+inline int32_t InfoStamp() { return ReadInfoNumber("NewSetup", "Stamp"); }
+inline std::string ValidVersions() { return ReadInfoText("NewSetup", "ValidVersions"); }
+inline bool RemoveStartUpShortcut() { return ReadInfoFlag("RemoveStartUpShortcut"); }
+inline bool RemoveCheckForNewUpdateShortcut() {
+    return ReadInfoFlag("RemoveCheckForNewUpdateShortcut");
+}
 
 // Section "General": exactly 1 makes the publication a notice.
 bool IsAutoInform();
 
 // Section "AutoInform".
-std::string DownloadUrlInform();
-std::string NameOfInformFile();
-int32_t SizeOfInformFile();
-int32_t AutoInformWidth();
-int32_t AutoInformHeight();
+inline std::string DownloadUrlInform() { return ReadInfoText("AutoInform", "DownloadURL_INFORM"); }
+inline std::string NameOfInformFile() { return ReadInfoText("AutoInform", "NameOfInformFile"); }
+inline int32_t SizeOfInformFile() { return ReadInfoNumber("AutoInform", "SizeOfInformFile"); }
+inline int32_t AutoInformWidth() { return ReadInfoNumber("AutoInform", "AutoInformW", 360); }
+inline int32_t AutoInformHeight() { return ReadInfoNumber("AutoInform", "AutoInformH", 360); }
 
 // The agent process's transient options.
 TransientOptions& AgentTransientOptions();
