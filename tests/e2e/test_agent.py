@@ -216,6 +216,36 @@ class Agent(unittest.TestCase):
         starts = [line for line in lines if "=== START === " in line]
         self.assertEqual([" X " in line for line in starts], [False, True, False], text)
 
+    def test_every_request_type(self):
+        self.make_agent()
+        self.settings(ProbeSecondsInterval=-1)
+        self.publish()
+        self.run_agent("/DELAY=0")
+        # (request, value, result); 32 fetches the INFO file at the next tick, and 30
+        # ends the copy at the third tick from now (the fetch tick does not count down).
+        # AskBeforeCheck (20) stays off: with it, a due check would ask first.
+        cases = [(4, 0, 4), (5, 0, 0), (7, 0, 0), (12, 86400, 0), (8, 0, 86400), (12, -1, 0),
+                 (8, 0, -1),
+                 (13, -1, 0), (9, 0, -1), (14, 1000, 0), (10, 0, 1000), (15, 2000, 0),
+                 (11, 0, 2000), (20, 0, 0), (21, 0, 0), (22, 1, 0), (23, 0, 0), (24, 1, 0),
+                 (25, 0, 0), (26, 9, 0), (99, 9, 0), (32, 0, 0), (30, 2, 0)]
+        lines = self.partner(*("%d:%d" % (t, v) for t, v, _ in cases))
+        results = [line for line in lines if line.startswith("RESULT")]
+        self.assertEqual(results, ["RESULT %d %d %d" % case for case in cases])
+        self.assertIn("NOTIFY 40 1", lines)
+        self.assertIn("NOTIFY 40 2", lines)
+        self.assertLess(lines.index("NOTIFY 40 2"), lines.index("NOTIFY 43 0"))
+        self.assertTrue(self.copy_gone())
+        # Fetched only: no decision was made, and the time of the last check stays.
+        self.assertTrue(os.path.exists(os.path.join(self.folder, "App.info")))
+        self.assertEqual(self.decisions(), [])
+        with open(os.path.join(self.folder, "App.original")) as f:
+            original = f.read()
+        for line in ("ProbeSecondsInterval=-1", "ReAskSecondsInterval=-1",
+                     "ProbeSecondsLast=1000", "ReAskSecondsLast=2000"):
+            self.assertIn(line, original)
+        self.assertIn("__ReAskSecondsLast=30-DEC-1899  00:33:20", original)
+
     def test_test_switch_starts_a_copy_that_checks_and_ends(self):
         self.make_agent()
         self.settings()
