@@ -35,8 +35,15 @@ std::string DecisionText(int code) {
 
 bool VersionIsValid(std::string_view validVersions, int32_t versionOriginal) {
     if (validVersions.empty()) return true;
-    const std::string list = "," + std::string(validVersions) + ",";
-    return list.find("," + DecimalText(versionOriginal) + ",") != std::string::npos;
+    // One of the comma-separated fields is exactly the version's decimal text.
+    const std::string number = DecimalText(versionOriginal);
+    size_t start = 0;
+    for (;;) {
+        const size_t end = validVersions.find(',', start);
+        if (validVersions.substr(start, end - start) == number) return true;
+        if (end == std::string_view::npos) return false;
+        start = end + 1;
+    }
 }
 
 bool ReAskDue(int64_t nowSeconds, int64_t reAskLast, int64_t reAskInterval) {

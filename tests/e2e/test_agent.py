@@ -246,6 +246,33 @@ class Agent(unittest.TestCase):
             self.assertIn(line, original)
         self.assertIn("__ReAskSecondsLast=30-DEC-1899  00:33:20", original)
 
+    def test_ask_before_check(self):
+        # The transient option AskBeforeCheck (request 20) puts the question of the
+        # ORIGINAL file, with the product's name, before a check; No skips the check.
+        self.make_agent()
+        self.publish()
+        for button, decisions in (("&No", []), ("&Yes", [("6", "OK")])):
+            with self.subTest(button):
+                if os.path.exists(self.log):
+                    os.remove(self.log)
+                self.settings()
+                with open(os.path.join(self.folder, "App.original"), "a") as f:
+                    f.write("ProgramName=My App\r\n[AutoUpdate]\r\ns22=Look for PROG_NAME?\r\n"
+                            "s23=<P>from the web\r\ns24=<P>Now.\r\n")
+                self.run_agent("/DELAY=0")
+                partner = installkit.Run(
+                    f'"{winehost.winpath(e2ekit.testkit("agentpartner.exe"))}" --class '
+                    f'{COPY_CLASS} --log "{winehost.winpath(self.partner_log)}" 20:1 31:1 30:2')
+                box = installkit.answer_box(button, process="X_App.exe")
+                self.assertIsNotNone(box)
+                text = "\n".join(box)
+                self.assertIn("Look for My App?", text)
+                self.assertIn("from the web", text)  # the source is a URL
+                self.assertNotIn("Test Mode", text)
+                self.assertEqual(partner.wait()[0], 0)
+                self.assertTrue(self.copy_gone())
+                self.assertEqual(self.decisions(), decisions)
+
     def test_test_switch_starts_a_copy_that_checks_and_ends(self):
         self.make_agent()
         self.settings()

@@ -16,7 +16,7 @@ const char* const kNumberKeys[] = {"ProbeSecondsInterval", "ProbeSecondsLast",
                                    "ReAskSecondsInterval", "ReAskSecondsLast",
                                    "VersionOriginal",      "Stamp"};
 
-std::string Text(const char* section, const char* key, const std::string& defaultValue) {
+std::string Text(const char* section, const char* key, const char* defaultValue) {
     return ReadIniString(SettingsFilePath(), section, key, defaultValue);
 }
 
@@ -38,18 +38,18 @@ void WriteOriginalNumber(OriginalNumber key, int64_t value) {
     const std::string file = SettingsFilePath();
     WriteIniInt(file, kOriginalSetup, kNumberKeys[key], value);
     if (key == kProbeSecondsLast || key == kReAskSecondsLast)
-        WriteIniString(file, kOriginalSetup, std::string("__") + kNumberKeys[key],
+        WriteIniString(file, kOriginalSetup, (std::string("__") + kNumberKeys[key]).c_str(),
                        DateTimeText(DateTimeOfSeconds(value)));
 }
 
 std::string ReadOriginalText(const char* section, const char* key) {
-    return Text(section, key, {});
+    return Text(section, key, "");
 }
 
 AgentBoxStyle ReadAgentBoxStyle() {
     const std::string file = SettingsFilePath();
     AgentBoxStyle style;
-    style.buttons = Text(kMsgBox, "BtnText", std::string(kDefaultButtonList));
+    style.buttons = Text(kMsgBox, "BtnText", kDefaultButtonList.data());
     style.errorCaption = Text(kMsgBox, "Error", "Error");
     style.confirmCaption = Text(kMsgBox, "Confirm", "Confirm");
     style.attentionCaption = Text(kMsgBox, "Attention", "Attention");
@@ -59,7 +59,7 @@ AgentBoxStyle ReadAgentBoxStyle() {
     return style;
 }
 
-std::string ReadAgentText(const std::string& key, const std::string& defaultText) {
+std::string ReadAgentText(const char* key, const char* defaultText) {
     return ReadIniString(SettingsFilePath(), "AutoUpdate", key, defaultText);
 }
 

@@ -60,7 +60,7 @@ struct AgentBoxStyle {
 AgentBoxStyle ReadAgentBoxStyle();
 
 // Section "AutoUpdate": the agent's message text `key`, `defaultText` when missing.
-std::string ReadAgentText(const std::string& key, const std::string& defaultText);
+std::string ReadAgentText(const char* key, const char* defaultText);
 
 // The installed product's shortcuts that a finished update may remove: read before the
 // setup engine can change the files.

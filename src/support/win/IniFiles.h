@@ -9,15 +9,14 @@
 inline constexpr size_t kIniValueLimit = 10240;
 
 // Writes Key=Value into `section` of `fileName`; true when the system reports success.
-bool WriteIniString(const std::string& fileName, const std::string& section, const std::string& key,
+bool WriteIniString(const std::string& fileName, const char* section, const char* key,
                     const std::string& value);
 // `WriteIniString` with the signed decimal text of `value`.
-bool WriteIniInt(const std::string& fileName, const std::string& section, const std::string& key,
-                 int64_t value);
+bool WriteIniInt(const std::string& fileName, const char* section, const char* key, int64_t value);
 // The value of `key`, or `defaultValue` when the file, section or key is missing.
-std::string ReadIniString(const std::string& fileName, const std::string& section,
-                          const std::string& key, const std::string& defaultValue);
+std::string ReadIniString(const std::string& fileName, const char* section, const char* key,
+                          const char* defaultValue);
 // The value read as a signed decimal 64-bit integer; `defaultValue` when it is missing
 // or not a number.
-int64_t ReadIniInt(const std::string& fileName, const std::string& section, const std::string& key,
+int64_t ReadIniInt(const std::string& fileName, const char* section, const char* key,
                    int64_t defaultValue);
