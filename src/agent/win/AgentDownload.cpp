@@ -127,8 +127,8 @@ void ShowDownloadStatus(int kind) {
     if (kind == kInfoDownload) text = ReadAgentText("s31", "Downloading INFO File...");
     if (kind == kUpdateDownload) text = ReadAgentText("s32", "Downloading UPDATE File...");
     if (kind == kInformDownload) text = ReadAgentText("s33", "Downloading INFORM File...");
-    const AgentBoxStyle style = ReadAgentBoxStyle();
-    SetStatusText(StatusLineHandle(), text, style.fontName, style.fontSize, style.charset);
+    const AgentFont font = ReadAgentFont();
+    SetStatusText(StatusLineHandle(), text, font.name, font.size, font.charset);
 }
 
 bool CheckDownloadedToken(const std::string& fileName, int kind) {

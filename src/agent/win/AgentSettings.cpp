@@ -54,9 +54,16 @@ AgentBoxStyle ReadAgentBoxStyle() {
     style.confirmCaption = Text(kMsgBox, "Confirm", "Confirm");
     style.attentionCaption = Text(kMsgBox, "Attention", "Attention");
     style.charset = static_cast<int32_t>(ReadIniInt(file, kMsgBox, "CharSet", 0));
-    style.fontName = Text(kMsgBox, "FontName", "Tahoma");
-    style.fontSize = static_cast<int32_t>(ReadIniInt(file, kMsgBox, "FontSize", 8));
     return style;
+}
+
+AgentFont ReadAgentFont() {
+    const std::string file = SettingsFilePath();
+    AgentFont font;
+    font.name = Text(kMsgBox, "FontName", "Tahoma");
+    font.size = static_cast<int32_t>(ReadIniInt(file, kMsgBox, "FontSize", 8));
+    font.charset = static_cast<int32_t>(ReadIniInt(file, kMsgBox, "CharSet", 0));
+    return font;
 }
 
 std::string ReadAgentText(const char* key, const char* defaultText) {

@@ -54,10 +54,14 @@ struct AgentBoxStyle {
     std::string confirmCaption;
     std::string attentionCaption;
     int charset = 0;
-    std::string fontName;
-    int fontSize = 8;
 };
 AgentBoxStyle ReadAgentBoxStyle();
+struct AgentFont {
+    std::string name;
+    int size = 8;
+    int charset = 0;
+};
+AgentFont ReadAgentFont();
 
 // Section "AutoUpdate": the agent's message text `key`, `defaultText` when missing.
 std::string ReadAgentText(const char* key, const char* defaultText);

@@ -60,8 +60,6 @@ void AgentTimerTick() {
         schedule.justDownloadInfo = false;
         JustDownloadInfoFile();
     } else {
-        const AgentBoxStyle style = ReadAgentBoxStyle();
-        SetMessageBoxFont(style.fontName, style.fontSize, style.charset);
         SetAgentState(kAgentIdle);
         const TickStart start = StartTick(schedule);
         if (start.endAgent) EndMainLoop();
@@ -72,6 +70,12 @@ void AgentTimerTick() {
             int status = ShotTimeStatus();
             DebugOutput() << GetCurrentProcessId() << " ShotTimeStatus=" << status << EndLine;
             if (status == kLastCheck) schedule.probeEnabled = false;
+            // The boxes of a check use the font of the settings, read for the check only:
+            // an idle tick reads no more than the two times that decide it.
+            if (status >= kCheck) {
+                const AgentFont font = ReadAgentFont();
+                SetMessageBoxFont(font.name, font.size, font.charset);
+            }
             if (status >= kCheck &&
                 (IsInteractiveCheck() || AgentOption(kAskBeforeCheck)))
                 ConfirmCheck(status);
@@ -85,10 +89,13 @@ void AgentTimerTick() {
 
 int ShotTimeStatus() {
     ProbeTimes probe;
-    probe.now = NowSeconds();
-    probe.last = ProbeSecondsLast();
-    probe.interval = ProbeSecondsInterval();
-    probe.testMode = TestModeOn();
+    // After the one check of interval 0 only a forced check reads the times.
+    if (Schedule().probeEnabled || Schedule().forced) {
+        probe.now = NowSeconds();
+        probe.last = ProbeSecondsLast();
+        probe.interval = ProbeSecondsInterval();
+        probe.testMode = TestModeOn();
+    }
     return ShotTimeStatus(Schedule(), probe);
 }
 

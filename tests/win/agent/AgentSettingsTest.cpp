@@ -62,8 +62,10 @@ TEST_F(AgentFiles, MissingFilesGiveTheDefaults) {
     EXPECT_EQ(style.confirmCaption, "Confirm");
     EXPECT_EQ(style.attentionCaption, "Attention");
     EXPECT_EQ(style.charset, 0);
-    EXPECT_EQ(style.fontName, "Tahoma");
-    EXPECT_EQ(style.fontSize, 8);
+    const AgentFont font = ReadAgentFont();
+    EXPECT_EQ(font.name, "Tahoma");
+    EXPECT_EQ(font.size, 8);
+    EXPECT_EQ(font.charset, 0);
     EXPECT_EQ(AutoInformWidth(), 360);
     EXPECT_EQ(AutoInformHeight(), 360);
     EXPECT_FALSE(IsAutoInform());
@@ -92,7 +94,8 @@ TEST_F(AgentFiles, ValuesAsTheFilesWriteThem) {
     EXPECT_EQ(SharedDir(), "");
     const AgentBoxStyle style = ReadAgentBoxStyle();
     EXPECT_EQ(style.charset, 177);
-    EXPECT_EQ(style.fontSize, 8);
+    EXPECT_EQ(ReadAgentFont().size, 8); // "x" is not a number
+    EXPECT_EQ(ReadAgentFont().charset, 177);
     EXPECT_EQ(style.errorCaption, "Fehler");
     EXPECT_EQ(ReadAgentText("s21", ""), "Nothing new");
     EXPECT_EQ(VersionNew(), 7);
