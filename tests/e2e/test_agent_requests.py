@@ -1,7 +1,7 @@
 """A plain agent forwards the requests of its command line (/STOP=, /WM_MSG=, /TEST=)
 to the running "X_" copy beside it, found by its path, and posts nothing when there is
-no copy. The copy here is the test kit's windowkit under the copy's name, which logs
-the messages it receives."""
+no copy. The copy here is the test kit's windowkit under the copy's name and with the
+copy's window class, which logs the messages it receives."""
 import os
 import shutil
 import subprocess
@@ -28,10 +28,12 @@ class AgentRequests(unittest.TestCase):
             os.remove(self.log)
         env = winehost.environment(winehost.ensure())
         proc = subprocess.Popen([winehost.WINE, copy, "--log", winehost.winpath(self.log),
-                                 "--life", "60000", "copy,visible,title=Agent copy"], env=env,
+                                 "--life", "60000",
+                                 "copy,visible,title=Agent copy,class=.AutoUpdate.X_Agent"],
+                                env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                 start_new_session=True)
-        rc, _, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--exists", "WindowKit.copy"],
+        rc, _, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--exists", ".AutoUpdate.X_Agent"],
                                 timeout=installkit.DEADLINE)
         self.assertEqual(rc, 0)
         return copy, proc
@@ -61,9 +63,9 @@ class AgentRequests(unittest.TestCase):
             ("/STOP=0", ["1123 0 0"]),
             ("/WM_MSG=5:7", ["1124 5 7"]),
             ("/WM_MSG=x", ["1124 0 0"]),
-            # The copy's class is not the agent copy's, so it counts as started for
-            # this test and is told to end after it.
-            ("/TEST=1", ["1125 31 1", "1123 2 0"]),
+            # The copy ran before: it is not told to end after the test (a copy started
+            # for the test is: see test_agent.py).
+            ("/TEST=1", ["1125 31 1"]),
             ("/TEST=0", ["1125 31 0"]),
             ("/STOP=3 /TEST=0", ["1123 3 0", "1125 31 0"]),
         ]

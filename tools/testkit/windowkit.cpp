@@ -1,9 +1,9 @@
 // windowkit [--log FILE] [--life MS] WINDOW...
 // Opens the top-level windows a test asks for, so that window searches and the choice
 // of a program's main window can be tried on real windows. Each WINDOW is
-//   NAME[,visible][,title=TEXT][,owner=NAME]
-// and gets the window class "WindowKit." + NAME; an owner must be listed before the
-// windows it owns. Windows are created in the order given.
+//   NAME[,visible][,title=TEXT][,owner=NAME][,class=CLASS]
+// and gets the window class "WindowKit." + NAME, or CLASS (a stand-in for another
+// program's window); an owner must be listed before the windows it owns. Windows are created in the order given.
 //
 // With --log, every WM_CLOSE and every message from WM_USER on is appended to FILE as
 // "NAME MESSAGE WPARAM LPARAM" (decimal), and the end of the message loop as
@@ -58,6 +58,7 @@ struct WindowRequest {
     std::string name;
     std::string title;
     std::string owner;
+    std::string className;
     bool visible = false;
 };
 
@@ -76,6 +77,8 @@ bool ParseWindowRequest(const std::string& text, WindowRequest& request) {
             request.title = part.substr(6);
         else if (part.rfind("owner=", 0) == 0)
             request.owner = part.substr(6);
+        else if (part.rfind("class=", 0) == 0)
+            request.className = part.substr(6);
         else
             return false;
         first = false;
@@ -85,7 +88,8 @@ bool ParseWindowRequest(const std::string& text, WindowRequest& request) {
 }
 
 HWND CreateKitWindow(const WindowRequest& request, HWND owner) {
-    const std::string className = "WindowKit." + request.name;
+    const std::string className =
+        request.className.empty() ? "WindowKit." + request.name : request.className;
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = KitWindowProc;
     windowClass.hInstance = GetModuleHandleA(nullptr);
