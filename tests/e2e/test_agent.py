@@ -295,8 +295,13 @@ class Agent(unittest.TestCase):
         self.partner("30:0")
         self.assertEqual(restart.wait()[0], 0)
         self.assertTrue(self.copy_window_up())
-        lines = self.partner("30:0")
-        self.assertIn("NOTIFY 43 0", lines)
+        # The new copy holds the options from its start: AskBeforeCheck (1) puts the
+        # question before a forced check.
+        partner = installkit.Run(
+            f'"{winehost.winpath(e2ekit.testkit("agentpartner.exe"))}" --class '
+            f'{COPY_CLASS} --log "{winehost.winpath(self.partner_log)}" 31:1 30:2')
+        self.assertIsNotNone(installkit.answer_box("&No", process="X_App.exe"))
+        self.assertEqual(partner.wait()[0], 0)
         self.assertTrue(self.copy_gone())
         text = self.log_text()
         self.assertIn("Wait 3 SEC", text)
