@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ProcessKit.h"
+#include "support/win/Cng.h"
 #include "support/win/FileDigest.h"
 #include "support/win/FileIO.h"
 #include "support/win/Handles.h"
