@@ -6,35 +6,52 @@
 #include "PackageReader.h"
 #include "package/Checksum.h"
 #include "package/FileInfoText.h"
+#include "support/HexBytes.h"
 
 namespace {
 
-bool IsLowerHexDigest(const std::string& text) {
-    if (text.size() != 64) return false;
+bool IsLowerHex(const std::string& text, size_t digits) {
+    if (text.size() != digits) return false;
     for (char c : text)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     return true;
 }
 
-// The account of the descriptor with the web block's pin after its other fields.
+// `line` put after the line of the account that starts with `field`.
+void InsertAfter(std::string& text, const char* field, const std::string& line) {
+    const size_t at = text.find(std::string("\n") + field);
+    const size_t next = at == std::string::npos ? at : text.find('\n', at + 1);
+    text.insert(next == std::string::npos ? text.size() : next + 1, line + "\n");
+}
+
+// The account of the descriptor with the configuration block's update key and the web
+// block's pin after their other fields.
 std::string AccountOf(const TGFileInfo& info) {
     std::string text = DescribeFileInfo(info);
+    const std::string key = info.UpdatePublicKey();
+    std::string keyLine = "UpdatePublicKey: ";
+    if (key.empty())
+        keyLine += "none (an agent takes its INFO file unsigned)";
+    else if (std::string xy; ParseHexBytes(key, 64, xy))
+        keyLine += "\"" + key + "\"";
+    else
+        keyLine += "\"" + EscapedText(key) +
+                   "\" (not 128 hex digits: no signature matches it, an agent refuses every "
+                   "INFO file)";
+    InsertAfter(text, "RunHidden: ", keyLine);
     if (info.WebBlock().empty()) return text;
     const std::string pin = info.WebFileSha256();
     std::string line = "WebFileSha256: ";
     if (pin.empty())
         line += info.IsWebInstaller() ? "none (no pin: a download is checked by its token alone)"
                                       : "none";
-    else if (IsLowerHexDigest(pin))
+    else if (IsLowerHex(pin, 64))
         line += "\"" + pin + "\"";
     else
         line += "\"" + EscapedText(pin) +
                 "\" (not 64 lower-case hex digits: no file matches it, every download is "
                 "refused)";
-    line += '\n';
-    const size_t size = text.find("\nWebFileSize: ");
-    const size_t next = size == std::string::npos ? size : text.find('\n', size + 1);
-    text.insert(next == std::string::npos ? text.size() : next + 1, line);
+    InsertAfter(text, "WebFileSize: ", line);
     return text;
 }
 
