@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/win/Cng.h"
+#include "CngLibraryOverride.h"
 #include "support/win/FileIO.h"
 #include "support/win/InfoSignature.h"
 
@@ -52,13 +52,6 @@ std::string Upper(std::string text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     return text;
 }
-
-// Puts CNG's library name back whatever the test did with it.
-class CngLibraryOverride {
-  public:
-    explicit CngLibraryOverride(const char* name) { SetCngLibraryName(name); }
-    ~CngLibraryOverride() { SetCngLibraryName("bcrypt.dll"); }
-};
 
 } // namespace
 
