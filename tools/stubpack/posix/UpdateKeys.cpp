@@ -144,7 +144,7 @@ Outcome ReadUpdatePublicKey(const std::string& path, std::string& keyHex) {
     Pkey key(PEM_read_bio_PUBKEY(pem.get(), nullptr, NoPassPhrase, nullptr));
     if (!key) {
         Bio again = PemOf(path, error);
-        if (again && PEM_read_bio_PrivateKey(again.get(), nullptr, NoPassPhrase, nullptr))
+        if (again && Pkey(PEM_read_bio_PrivateKey(again.get(), nullptr, NoPassPhrase, nullptr)))
             return UsageError(path + ": a private key; give the public key (keygen's PUB.pem), "
                                      "the private one stays with whoever signs");
         return UsageError(path + ": not a PEM public key (keygen writes one)");
