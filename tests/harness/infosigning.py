@@ -13,7 +13,7 @@ Use from Python:
     der_signature(signature_hex)                # r||s as the DER openssl reads
 
 From the shell (the CMake emulator of the Windows signature tests):
-    infosigning.py run -- command args...
+    infosigning.py run [--stubpack STUBPACK] -- command args...
 runs the command with STUB_SIGNED_INFO (a fresh folder as a Windows path, Wine's drive
 Z:) in its environment and passes on its exit status. The folder holds:
     info.ini        an INFO file (CRLF lines)
@@ -21,7 +21,10 @@ Z:) in its environment and passes on its exit status. The folder holds:
     other.sig       its signature by another key
     key.hex         the update key, X||Y
     other-key.hex   the other key
-and is removed at the end.
+and, when STUBPACK (the Linux build) is there, what it makes itself:
+    stubpack/info.ini.sig   the signature of its sign-info with a key of its keygen
+    stubpack/key.hex        that key, X||Y as openssl reads its public key file
+The folder is removed at the end.
 """
 
 import os
@@ -128,10 +131,24 @@ def make_fixture(folder):
             f.write(public_key_hex(pub))
 
 
-def run(command):
+def make_stubpack_fixture(folder, stubpack):
+    """keygen and sign-info of the real stubpack over the same INFO file."""
+    own = os.path.join(folder, "stubpack")
+    os.makedirs(own)
+    pub, key, info = (os.path.join(own, name) for name in ("pub.pem", "key.pem", "info.ini"))
+    shutil.copyfile(os.path.join(folder, "info.ini"), info)
+    subprocess.run([stubpack, "keygen", pub, key], check=True, capture_output=True)
+    subprocess.run([stubpack, "sign-info", info, "--key", key], check=True, capture_output=True)
+    with open(os.path.join(own, "key.hex"), "w") as f:
+        f.write(public_key_hex(pub))
+
+
+def run(command, stubpack=None):
     folder = tempfile.mkdtemp(prefix="stub-signed-info-")
     try:
         make_fixture(folder)
+        if stubpack and os.path.exists(stubpack):
+            make_stubpack_fixture(folder, stubpack)
         env = dict(os.environ, STUB_SIGNED_INFO="Z:" + folder.replace("/", "\\"))
         return subprocess.call(command, env=env)
     finally:
@@ -139,6 +156,8 @@ def run(command):
 
 
 def main(argv):
+    if len(argv) >= 5 and argv[1] == "run" and argv[2] == "--stubpack" and argv[4] == "--":
+        return run(argv[5:], argv[3])
     if len(argv) >= 3 and argv[1] == "run" and argv[2] == "--":
         return run(argv[3:])
     print(__doc__, file=sys.stderr)

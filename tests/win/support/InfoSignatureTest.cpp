@@ -17,6 +17,8 @@ struct SignedInfo {
     std::string otherSignature; // over the same bytes by another key
     std::string key;
     std::string otherKey;
+    std::string stubpackSignature; // by stubpack's sign-info with a key of its keygen
+    std::string stubpackKey;
 };
 
 const SignedInfo& Fixture() {
@@ -30,6 +32,8 @@ const SignedInfo& Fixture() {
         f.otherSignature = ReadFilePart(base + "other.sig");
         f.key = ReadFilePart(base + "key.hex");
         f.otherKey = ReadFilePart(base + "other-key.hex");
+        f.stubpackSignature = ReadFilePart(base + "stubpack\\info.ini.sig");
+        f.stubpackKey = ReadFilePart(base + "stubpack\\key.hex");
         return f;
     }();
     return fixture;
@@ -63,6 +67,13 @@ TEST_F(InfoSignature, TheSignatureOfTheKeyPassesInEveryWrittenForm) {
     EXPECT_TRUE(InfoSignatureValid(f.bytes, f.signature, Upper(f.key)));
     // The other pair is as good on its own.
     EXPECT_TRUE(InfoSignatureValid(f.bytes, f.otherSignature, f.otherKey));
+}
+
+TEST_F(InfoSignature, WhatStubpackSignsPassesWithTheKeyOfItsKeygen) {
+    ASSERT_FALSE(f.stubpackSignature.empty()) << "build the native stubpack first";
+    EXPECT_TRUE(InfoSignatureValid(f.bytes, f.stubpackSignature, f.stubpackKey));
+    EXPECT_FALSE(InfoSignatureValid(f.bytes, f.stubpackSignature, f.key));
+    EXPECT_FALSE(InfoSignatureValid(f.bytes + " ", f.stubpackSignature, f.stubpackKey));
 }
 
 TEST_F(InfoSignature, AnyChangedByteOfTheFileFails) {
