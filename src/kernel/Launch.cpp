@@ -123,8 +123,9 @@ bool ExtractAndRunSetup(const std::string& targetDirIn, const std::string& packa
                             "Bad CRC!<P>This indicates that your setup file might be "
                             "corrupted..."),
                  LangString(package, "Error", "Error"), prompts.Buttons(), charset);
-    } else if (result == ExtractionResult::Complete) {
-        // A package without an engine, or a close right after its last file.
+    } else if (result == ExtractionResult::Complete || result == ExtractionResult::WriteFailed) {
+        // A package without an engine, a file that could not be written (its box was
+        // shown), or a close right after the last file.
         SetStubExitCode(prompts.StopRequested() ? kExitUserCancelled : kExitInstallFailure);
     } else {
         SetStubExitCode(kExitUserCancelled);

@@ -1,6 +1,7 @@
 #include "package/FileInfo.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "package/Token.h"
 #include "support/FilePaths.h"
@@ -27,6 +28,22 @@ std::string ReadBlock(ByteSource& file, int64_t& offset, int64_t fileSize) {
     block.resize(ReadFully(file, offset, block.data(), block.size()));
     offset += length;
     return block;
+}
+
+// A field that switches a check on (a pin, a key). ListItem reads a field without its
+// closing separator as missing; here that would turn a cut-off value into no value and
+// switch the check off, so the field is found by hand and runs to the block's end.
+std::string GuardField(std::string_view block, int index) {
+    if (block.empty()) return {};
+    size_t opening = 0;
+    for (int field = 0; field < index; ++field) {
+        opening = block.find(block[0], opening + 1);
+        if (opening == std::string_view::npos) return {};
+    }
+    const size_t closing = block.find(block[0], opening + 1);
+    return std::string(block.substr(opening + 1, closing == std::string_view::npos
+                                                     ? std::string_view::npos
+                                                     : closing - opening - 1));
 }
 
 } // namespace
@@ -98,19 +115,11 @@ std::string TGFileInfo::WebFileSize() const {
 }
 
 std::string TGFileInfo::WebFileSha256() const {
-    // ListItem reads a field without its closing separator as missing; here that would
-    // turn a cut-off pin into no pin, so the field is found by hand.
-    const std::string_view block = webBlock_;
-    if (block.empty()) return {};
-    size_t opening = 0;
-    for (int field = 0; field < kWebFileSha256Field; ++field) {
-        opening = block.find(block[0], opening + 1);
-        if (opening == std::string_view::npos) return {};
-    }
-    const size_t closing = block.find(block[0], opening + 1);
-    return std::string(block.substr(opening + 1, closing == std::string_view::npos
-                                                     ? std::string_view::npos
-                                                     : closing - opening - 1));
+    return GuardField(webBlock_, kWebFileSha256Field);
+}
+
+std::string TGFileInfo::UpdatePublicKey() const {
+    return GuardField(configurationBlock_, kUpdatePublicKeyField);
 }
 
 bool TGFileInfo::SameWebToken(const TGFileInfo& other) const {

@@ -49,6 +49,12 @@ class TGFileInfo {
     std::string AgentExeName() const;
     std::string PackageToken() const;
     bool RunHidden() const;
+    // Configuration field 5: the update public key, ECDSA P-256, as 128 hex digits (X
+    // then Y). Empty means no key: the field is missing, as in blocks of builders that
+    // write five fields, or empty. Anything else, damaged or cut off by the block's
+    // end, is returned as it stands, so that a key that was meant stays a key (one
+    // that no signature matches).
+    std::string UpdatePublicKey() const;
 
     std::string WebUrl() const;
     std::string WebFileName() const;
@@ -78,7 +84,8 @@ enum ConfigurationField {
     kInfoFileField,
     kAgentExeField,
     kPackageTokenField,
-    kRunHiddenField
+    kRunHiddenField,
+    kUpdatePublicKeyField
 };
 enum WebField {
     kWebUrlField,
@@ -88,6 +95,7 @@ enum WebField {
     kWebFileSizeField,
     kWebFileSha256Field
 };
-// Fields of the configuration block and the fields that every web block has; a web
-// block made by stubpack's web pair also has the pin (kWebFileSha256Field).
+// The fields that every configuration and web block has; stubpack adds the update key
+// to a configuration block when it is given one (kUpdatePublicKeyField), and the pin to
+// the web block of a web pair (kWebFileSha256Field).
 inline constexpr int kBlockFieldCount = 5;

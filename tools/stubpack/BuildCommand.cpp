@@ -15,6 +15,7 @@
 #include "PathNames.h"
 #include "ProjectFile.h"
 #include "Tokens.h"
+#include "UpdateKeys.h"
 #include "VolumeWriter.h"
 #include "WebPair.h"
 #include "package/FileInfo.h"
@@ -231,7 +232,8 @@ Outcome GatherOptions(const Arguments& arguments, size_t first, Options& options
 
 // What the package is made of besides the files and the kernel, for --reproducible's
 // tokens: every option but the paths, the threads, the commands and the tokens.
-std::string SettingsOf(const Options& options, const PackagePlan& plan) {
+std::string SettingsOf(const Options& options, const PackagePlan& plan,
+                       const std::string& updateKey) {
     std::string settings;
     for (const ProjectKey& key : ProjectKeys()) {
         const std::string_view name = key.option;
@@ -243,6 +245,7 @@ std::string SettingsOf(const Options& options, const PackagePlan& plan) {
     }
     settings += "output=" + FileNameOf(options.Value("--output")) + "\n";
     settings += "web-pair=" + FileNameOf(options.Value("--web-pair")) + "\n";
+    if (!updateKey.empty()) settings += "update-key=" + updateKey + "\n";
     return settings + plan.languageBlock;
 }
 
@@ -297,6 +300,13 @@ Outcome Build(const Arguments& arguments, size_t first) {
         if (auto error = CheckStub(plan.stubPath, head)) return UsageError(where + error->message);
         stubSize = static_cast<uint64_t>(stub->Size());
     }
+    std::string updateKey;
+    if (options.Has("--update-key"))
+        if (auto error = ReadUpdatePublicKey(options.Value("--update-key"), updateKey)) {
+            if (options.FromProjectFile("--update-key"))
+                error->message = options.Where("--update-key") + error->message;
+            return error;
+        }
     std::vector<LanguageSection> sections;
     for (const std::string& path : options.Values("--lang")) {
         LanguageSection section;
@@ -325,17 +335,20 @@ Outcome Build(const Arguments& arguments, size_t first) {
                                          (plan.withWebBlock && !options.Has("--web-token")));
     Sha256::Digest inputs{};
     if (derive)
-        if (auto error = DigestBuildInputs(plan.stubPath, SettingsOf(options, plan), plan.files,
-                                           plan.records.jobs, inputs))
+        if (auto error = DigestBuildInputs(plan.stubPath, SettingsOf(options, plan, updateKey),
+                                           plan.files, plan.records.jobs, inputs))
             return error;
     if (!options.Has("--token")) token = derive ? DerivedToken("package", inputs) : RandomToken();
     if (!options.Has("--web-token"))
         webToken = derive ? DerivedToken("web", inputs) : RandomToken();
 
-    plan.configurationBlock =
-        ListOf({options.Value("--update-url", "http://"), options.Value("--info-file", ".info"),
-                options.Value("--agent-exe", ".exe"), StoredToken("package", token),
-                options.Has("--run-hidden") ? "1" : "0"});
+    std::vector<std::string> configuration = {
+        options.Value("--update-url", "http://"), options.Value("--info-file", ".info"),
+        options.Value("--agent-exe", ".exe"), StoredToken("package", token),
+        options.Has("--run-hidden") ? "1" : "0"};
+    // Without a key the block keeps the five fields that every kernel reads.
+    if (!updateKey.empty()) configuration.push_back(updateKey);
+    plan.configurationBlock = ListOf(configuration);
     if (plan.withWebBlock)
         plan.webBlock = ListOf({options.Value("--web-url"), options.Value("--web-file"),
                                 options.Has("--web-always") ? "1" : "0",

@@ -13,6 +13,8 @@ int RunInfo(const Arguments& arguments, size_t first);
 int RunList(const Arguments& arguments, size_t first);
 int RunVerify(const Arguments& arguments, size_t first);
 int RunExtract(const Arguments& arguments, size_t first);
+int RunKeygen(const Arguments& arguments, size_t first);
+int RunSignInfo(const Arguments& arguments, size_t first);
 
 // Prints "stubpack: message" on standard error and gives the error's status.
 int Report(const struct ToolError& error);

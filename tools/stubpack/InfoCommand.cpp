@@ -6,8 +6,24 @@
 #include "PackageReader.h"
 #include "package/Checksum.h"
 #include "package/FileInfoText.h"
+#include "support/HexBytes.h"
 
 namespace {
+
+// `line` put after the line of the account that starts with `field`.
+void InsertAfter(std::string& text, const char* field, const std::string& line) {
+    const size_t at = text.find(std::string("\n") + field);
+    const size_t next = at == std::string::npos ? at : text.find('\n', at + 1);
+    text.insert(next == std::string::npos ? text.size() : next + 1, line + "\n");
+}
+
+// The line of a field that switches a check on: "none" with what that means, the
+// value, or the value with what its damage means.
+std::string GuardLine(const char* name, const std::string& value, bool wellFormed, const char* none,
+                      const char* damaged) {
+    if (value.empty()) return std::string(name) + ": " + none;
+    return std::string(name) + ": \"" + EscapedText(value) + "\"" + (wellFormed ? "" : damaged);
+}
 
 bool IsLowerHexDigest(const std::string& text) {
     if (text.size() != 64) return false;
@@ -16,25 +32,27 @@ bool IsLowerHexDigest(const std::string& text) {
     return true;
 }
 
-// The account of the descriptor with the web block's pin after its other fields.
+// The account of the descriptor with the configuration block's update key and the web
+// block's pin after their other fields.
 std::string AccountOf(const TGFileInfo& info) {
     std::string text = DescribeFileInfo(info);
+    const std::string key = info.UpdatePublicKey();
+    std::string xy;
+    // Judged as the kernel judges it.
+    InsertAfter(text, "RunHidden: ",
+                GuardLine("UpdatePublicKey", key, ParseHexBytes(key, 64, xy),
+                          "none (an agent takes its INFO file unsigned)",
+                          " (not 128 hex digits: no signature matches it, an agent refuses "
+                          "every INFO file)"));
     if (info.WebBlock().empty()) return text;
     const std::string pin = info.WebFileSha256();
-    std::string line = "WebFileSha256: ";
-    if (pin.empty())
-        line += info.IsWebInstaller() ? "none (no pin: a download is checked by its token alone)"
-                                      : "none";
-    else if (IsLowerHexDigest(pin))
-        line += "\"" + pin + "\"";
-    else
-        line += "\"" + EscapedText(pin) +
-                "\" (not 64 lower-case hex digits: no file matches it, every download is "
-                "refused)";
-    line += '\n';
-    const size_t size = text.find("\nWebFileSize: ");
-    const size_t next = size == std::string::npos ? size : text.find('\n', size + 1);
-    text.insert(next == std::string::npos ? text.size() : next + 1, line);
+    InsertAfter(text, "WebFileSize: ",
+                GuardLine("WebFileSha256", pin, IsLowerHexDigest(pin),
+                          info.IsWebInstaller()
+                              ? "none (no pin: a download is checked by its token alone)"
+                              : "none",
+                          " (not 64 lower-case hex digits: no file matches it, every download "
+                          "is refused)"));
     return text;
 }
 

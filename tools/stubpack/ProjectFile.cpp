@@ -60,6 +60,9 @@ reproducible = yes
 ; update-url = https://example.com/updates
 ; info-file = Product.info
 ; agent-exe = Update.exe
+; The agent takes only INFO files signed with this key ("stubpack keygen" makes the
+; pair, "stubpack sign-info" signs; the private key stays off the update server).
+; update-key = update.pub.pem
 
 [languages]
 ; The setup file's texts, one language file per line (see stubpack --help).
@@ -106,6 +109,7 @@ const std::vector<ProjectKey>& ProjectKeys() {
         {"configuration", "--agent-exe", true, false, false},
         {"configuration", "--token", true, false, false},
         {"configuration", "--run-hidden", false, false, false},
+        {"configuration", "--update-key", true, true, false},
         {"web", "--web-url", true, false, false},
         {"web", "--web-file", true, false, false},
         {"web", "--web-always", false, false, false},

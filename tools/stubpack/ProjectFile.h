@@ -3,7 +3,7 @@
 //
 //   [package]        stub, files, output, engine, reproducible, level, ... and the
 //                    trailer's flags (activity-bar, creates-agent, ...)
-//   [configuration]  update-url, info-file, agent-exe, token, run-hidden
+//   [configuration]  update-url, info-file, agent-exe, token, run-hidden, update-key
 //   [web]            web-url, web-file, web-token, web-pair, web-installer, ...
 //   [languages]      lang (one line per language file)
 //   [volumes]        volume-size, volumes, first-volume-001, cd-spanned, multi-volume

@@ -26,6 +26,12 @@ usage:
   stubpack list SETUP.exe                 its files, with sizes and dates
   stubpack verify SETUP.exe               checksum, magic, every record readable
   stubpack extract SETUP.exe [-o DIR]     its files, with their dates, into DIR (default .)
+  stubpack keygen PUB.pem KEY.pem         a new update key pair (ECDSA P-256, PEM); KEY.pem
+                                          is readable by its owner alone; never over an
+                                          existing file
+  stubpack sign-info INFO --key KEY.pem   writes INFO.sig, the signature that an agent
+                                          built with --update-key PUB.pem demands beside
+                                          its INFO file
   stubpack --version
   Given the first volume of a set (or a CD-spanned launcher), info, list, verify and
   extract read all its volumes.
@@ -46,7 +52,8 @@ setup engine's record comes first.
                             NAME=VALUE           (Charset=0, FontName=Tahoma, s0=..., ...)
   configuration block:    --update-url URL (default "http://"), --info-file NAME
                           (".info"), --agent-exe NAME (".exe"), --token TEXT (random),
-                          --run-hidden
+                          --run-hidden, --update-key PUB.pem (keygen's public key:
+                          the agent then takes only INFO files signed by sign-info)
   web block (when any is given): --web-url URL, --web-file NAME, --web-always,
                           --web-token TEXT (random), --web-size BYTES
   --web-pair WEB.exe      also writes WEB.exe, a web installer that downloads
@@ -148,5 +155,7 @@ int main(int argc, char** argv) {
     if (command == "list") return RunList(arguments, 2);
     if (command == "verify") return RunVerify(arguments, 2);
     if (command == "extract") return RunExtract(arguments, 2);
+    if (command == "keygen") return RunKeygen(arguments, 2);
+    if (command == "sign-info") return RunSignInfo(arguments, 2);
     return Report(UsageError("unknown command \"" + command + "\" (see stubpack --help)"));
 }

@@ -55,10 +55,10 @@ bool WritePiece(HANDLE file, std::string_view piece) {
            written == piece.size();
 }
 
-enum class RecordResult { Written, Damaged, Stopped };
+enum class RecordResult { Written, NotWritten, Damaged, Stopped };
 
 // Writes the body of the stream's current record below `targetDir`. A name that would
-// leave the folder is refused like a failed write.
+// leave the folder is refused like a failed write: reported, and NotWritten.
 RecordResult ExtractRecord(RecordStream& stream, const std::string& targetDir,
                            ProgressCallback progress, ExtractionHost& host,
                            std::string& engineName) {
@@ -104,6 +104,7 @@ RecordResult ExtractRecord(RecordStream& stream, const std::string& targetDir,
     } else {
         file.Reset();
         host.ReportWriteFailure(path, bodySize, error);
+        return RecordResult::NotWritten;
     }
     return RecordResult::Written;
 }
@@ -125,6 +126,7 @@ void WriteAgent(ByteSource& firstVolume, int64_t firstRecordOffset, const std::s
 struct Walk {
     int64_t recordsRead = 0;
     int64_t firstRecordOffset = 0;
+    bool writeFailed = false; // a file could not be written, or its name was refused
 };
 
 // One volume: checks it and writes its files. Complete when it was read to its end;
@@ -158,6 +160,7 @@ ExtractionResult ExtractVolume(const std::string& volumePath, int volume,
                 ? RecordResult::Damaged
                 : ExtractRecord(stream, targetDir, progress, host, engineName);
         if (record == RecordResult::Stopped) return ExtractionResult::Stopped;
+        if (record == RecordResult::NotWritten) walk.writeFailed = true;
         if (record == RecordResult::Damaged) {
             DebugOutput() << GetCurrentProcessId() << " Damaged package " << volumePath << ": "
                           << stream.Fault() << EndLine;
@@ -220,6 +223,10 @@ ExtractionResult ExtractPackage(const std::string& packagePath, const std::strin
         if (result != ExtractionResult::Complete) break;
     }
 
+    // The other files are still written (and their failures reported), but a package
+    // that is not whole on disk starts nothing.
+    if (result == ExtractionResult::Complete && walk.writeFailed)
+        result = ExtractionResult::WriteFailed;
     if (result != ExtractionResult::Complete) engineName.clear();
     DebugOutput() << EndLine;
     DebugOutput() << "UnCompressTime: " << (GetTickCount() - start) << " MS" << EndLine;

@@ -29,10 +29,11 @@ class ExtractionHost {
 };
 
 enum class ExtractionResult {
-    Complete,  // every volume read; the engine, if the package names one, may start
-    Damaged,   // a checksum not accepted, an inflate error, a record cut short
-    Cancelled, // the user cancelled a volume prompt
-    Stopped,   // the host asked to stop
+    Complete,    // every volume read; the engine, if the package names one, may start
+    Damaged,     // a checksum not accepted, an inflate error, a record cut short
+    WriteFailed, // read to its end, but a file could not be written (reported to the host)
+    Cancelled,   // the user cancelled a volume prompt
+    Stopped,     // the host asked to stop
 };
 
 // Writes every file of the package that starts with `packagePath` (a setup file or a

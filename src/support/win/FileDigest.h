@@ -1,6 +1,5 @@
-// SHA-256 of a file through the system's CNG, and the check of a web installer's pin.
-// CNG is loaded at run time from the system folder: the kernel must still start where
-// there is none (before Vista), and there every check fails closed.
+// SHA-256 of a file through the system's CNG (support/win/Cng.h: without it every
+// check fails closed), and the check of a web installer's pin.
 #pragma once
 
 #include <string>
@@ -16,7 +15,3 @@ bool FileSha256Hex(const std::string& path, std::string& hex);
 // every file when the digest cannot be computed. The caller decides what an empty pin
 // means (TGFileInfo::WebFileSha256: no pin) before it asks.
 bool FileMatchesPin(const std::string& path, const std::string& pinHex);
-
-// For tests: the library that CNG is loaded from ("bcrypt.dll"); naming one that does
-// not load, or that lacks CNG's functions, shows that the checks then fail closed.
-void SetCngLibraryName(const char* fileName);

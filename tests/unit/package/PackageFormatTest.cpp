@@ -319,6 +319,36 @@ TEST(Descriptor, ExactTextFieldsAndFileNames) {
     }
 }
 
+TEST(Descriptor, UpdatePublicKeyIsFieldFiveAndStaysAKeyWhenDamaged) {
+    const std::string key = std::string(64, 'a') + std::string(64, '7');
+    const struct {
+        const char* name;
+        std::string configuration;
+        std::string key;
+    } cases[] = {
+        {"five fields of another builder", "|http:|P.info|.exe|x|0|", ""},
+        {"five fields, the last cut off", "|http:|P.info|.exe|x|0", ""},
+        {"an empty sixth field", "|http:|P.info|.exe|x|0||", ""},
+        {"the key", "|http:|P.info|.exe|x|0|" + key + "|", key},
+        {"fields after it", "|http:|P.info|.exe|x|0|" + key + "|later|", key},
+        // Damaged keys stay keys, which no signature matches: never "no key".
+        {"cut off by the block's end", "|http:|P.info|.exe|x|0|" + key.substr(0, 100),
+         key.substr(0, 100)},
+        {"not hex", "|http:|P.info|.exe|x|0|no key|", "no key"},
+        {"a blank", "|http:|P.info|.exe|x|0| |", " "},
+    };
+    for (const auto& c : cases) {
+        const TGFileInfo info = InfoOf(
+            Package("stub", Block(kLanguage) + Block(c.configuration), BlankTrailer(), false));
+        EXPECT_EQ(info.UpdatePublicKey(), c.key) << c.name;
+        // The five fields before it read as before.
+        EXPECT_EQ(info.InfoFileName(), "P.info") << c.name;
+        EXPECT_EQ(info.AgentExeName(), ".exe") << c.name;
+        EXPECT_EQ(info.RunHidden(), false) << c.name;
+    }
+    EXPECT_EQ(TGFileInfo().UpdatePublicKey(), "");
+}
+
 TEST(Descriptor, DamagedWebTokensNeverMatch) {
     TPackageTrailer trailer = BlankTrailer();
     trailer.headerBlockCount = 3;

@@ -238,13 +238,14 @@ TEST(Extraction, MissingPackageExtractsNothing) {
     EXPECT_FALSE(PathExists(scratch / "out"));
 }
 
-TEST(Extraction, RefusedNamesWriteNothingOutsideAndAreReported) {
+TEST(Extraction, RefusedNamesWriteNothingOutsideAreReportedAndStartNothing) {
     const ScratchFolder scratch;
     const std::string target = scratch / "inner\\SETUP_2";
     TestHost host;
     const Outcome outcome = Extract(DataPath("refused-setup.exe"), target, host);
-    EXPECT_TRUE(outcome.valid());
-    EXPECT_EQ(outcome.engineName, "Engine.exe*");
+    // The other files are written, but a package that is not whole starts nothing.
+    EXPECT_EQ(outcome.result, ExtractionResult::WriteFailed);
+    EXPECT_EQ(outcome.engineName, "");
     EXPECT_EQ(ReadAll(target + "\\good.txt"), "inside");
     EXPECT_EQ(ReadAll(target + "\\Engine.exe"), "MZ engine");
     EXPECT_FALSE(PathExists(scratch / "inner\\evil.txt"));
@@ -265,7 +266,7 @@ TEST(Extraction, TargetThatCannotBeMadeIsToldAndTheWritesFail) {
     TestHost host;
     const Outcome outcome =
         Extract(DataPath("nested-setup.exe"), scratch / "plain-file\\SETUP_3", host);
-    EXPECT_TRUE(outcome.valid());
+    EXPECT_EQ(outcome.result, ExtractionResult::WriteFailed);
     EXPECT_EQ(host.folderFailures, std::vector<std::string>{scratch / "plain-file\\SETUP_3"});
     EXPECT_EQ(host.writeFailures.size(), 6u) << "every record fails (big.bin has three)";
 }

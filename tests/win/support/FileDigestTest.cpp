@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "CngLibraryOverride.h"
 #include "ProcessKit.h"
 #include "support/win/FileDigest.h"
 #include "support/win/FileIO.h"
@@ -23,13 +24,6 @@ std::string Pattern(size_t size) {
 }
 
 const char kAbcDigest[] = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
-
-// Puts CNG's library name back whatever the test did with it.
-class CngLibraryOverride {
-  public:
-    explicit CngLibraryOverride(const char* name) { SetCngLibraryName(name); }
-    ~CngLibraryOverride() { SetCngLibraryName("bcrypt.dll"); }
-};
 
 } // namespace
 

@@ -1,0 +1,231 @@
+"""Nothing is left behind, whatever the outcome: a success, an engine's own exit code, a
+damaged package, No to the space question, a close during extraction, the engine killed,
+a full temporary drive, a cancelled volume prompt, a relaunch from the temporary folder.
+After each, the user's Temp folder holds exactly what it held before: no SETUP_ folder,
+no Y_ copy, no extracted or partial file, no helper file. The runs have a Wine world of
+their own, so that no other test's files come and go in that Temp folder meanwhile."""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import unittest
+
+import e2ekit
+import installkit
+from e2ekit import winehost
+from test_close_during_work import close_twice, small_files
+
+sys.path.insert(0, os.path.join(e2ekit.REPO_ROOT, "tests", "stubpack"))
+import packagefile  # noqa: E402
+
+CANCELLED, FAILED = 1602, 1603
+PRODUCT = {"readme.txt": b"Read me first\r\n", "data\\table.bin": bytes(range(256)) * 64}
+ENVIRONMENT_KEY = r"HKCU\Environment"
+
+
+def listing(root):
+    """Every file and folder below `root`, as paths relative to it."""
+    found = set()
+    for folder, folders, files in os.walk(root):
+        for name in folders + files:
+            found.add(os.path.relpath(os.path.join(folder, name), root))
+    return found
+
+
+def registry_value(key, name):
+    """(type, data) of a registry value of the Wine world, or None."""
+    rc, out, _ = winehost.run(["reg", "query", key, "/v", name])
+    for line in out.decode("latin-1").splitlines():
+        parts = line.split(None, 2)
+        if rc == 0 and len(parts) == 3 and parts[0] == name:
+            return parts[1], parts[2]
+    return None
+
+
+def engine_processes(prefix):
+    """Host process ids of the engine probes running in the Wine world at `prefix`."""
+    pids = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                command = f.read()
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                environ = f.read().split(b"\0")
+        except OSError:
+            continue
+        if b"engineprobe.exe" in command and b"WINEPREFIX=" + prefix.encode() in environ:
+            pids.append(int(entry))
+    return pids
+
+
+class NothingLeftBehind(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder, cls.report = installkit.probe_folder("left-behind")
+        cls.prefix = winehost.ensure()["prefix"]
+        cls.temp = installkit.host_path("C:\\users\\%s\\Temp" % os.environ.get("USER", "root"))
+        os.makedirs(cls.temp, exist_ok=True)
+        cls.count = 0
+
+    @classmethod
+    def tearDownClass(cls):
+        winehost.stop()
+
+    def setup_file(self, files=PRODUCT, name=None, **options):
+        NothingLeftBehind.count += 1
+        setup = installkit.make_setup(self.folder, name or "s%02d.exe" % self.count, files,
+                                      **options)
+        installkit.own_folder_number(setup)
+        return setup
+
+    def leaves_nothing(self, title, outcome, expected_code, temp=None):
+        """Runs `outcome` (it returns the kernel's exit code) and waits until the Temp
+        folder (or `temp`) is as before it."""
+        temp = temp or self.temp
+        with self.subTest(title):
+            if os.path.exists(self.report):
+                os.remove(self.report)
+            before = listing(temp)
+            code = outcome()
+            if expected_code is not None:
+                self.assertEqual(code, expected_code)
+            left = set()
+
+            def clean():
+                left.clear()
+                left.update(listing(temp) - before)
+                return not left
+            self.assertTrue(installkit.wait_until(clean, 60), sorted(left))
+
+    def run_setup(self, setup, tail=""):
+        code, _, err = installkit.Run(f'"{winehost.winpath(setup)}"{tail}').wait()
+        return code
+
+    def run_answering(self, setup, button=None):
+        """Runs the setup file and answers its message box; the box must come."""
+        run = installkit.Run(f'"{winehost.winpath(setup)}"')
+        box = installkit.answer_box(button, process=os.path.basename(setup))
+        code, _, _ = run.wait()
+        self.assertIsNotNone(box, "no message box")
+        return code
+
+    def test_outcomes_that_end_the_work(self):
+        def success():
+            code = self.run_setup(self.setup_file())
+            self.assertTrue(installkit.read_report(self.report), "the engine did not run")
+            return code
+
+        def damaged():
+            setup = self.setup_file({"big.txt": b"line %d\r\n" * 3000 % tuple(range(3000))})
+            with open(setup, "r+b") as f:
+                data = bytearray(f.read())
+                start, length = packagefile.record_spans(bytes(data))[-1]
+                data[start + 4 + abs(length) // 2] ^= 0x55
+                f.seek(0)
+                f.write(data)
+            return self.run_answering(setup)
+
+        def space_question_no():
+            return self.run_answering(self.setup_file(options=["--always-inform-space"]), "&No")
+
+        def close_during_extraction():
+            setup = self.setup_file(small_files(3000))
+            folder = installkit.setup_temp_folder(setup)
+            run = installkit.Run(f'"{winehost.winpath(setup)}"')
+            self.assertTrue(installkit.wait_until(
+                lambda: os.path.isdir(folder) and len(os.listdir(folder)) >= 50),
+                "extraction did not start")
+            close_twice(setup)
+            return run.wait()[0]
+
+        def volume_prompt_cancelled():
+            setup = self.setup_file({"big.bin": os.urandom(300000)}, name="LeftSet.exe",
+                                    options=["--volumes", "2"])
+            os.remove(setup + ".002")
+            return self.run_answering(setup, "&Cancel")
+
+        self.leaves_nothing("success", success, 0)
+        self.leaves_nothing("engine exit code 7", lambda: self.run_setup(
+            self.setup_file(engine="engineprobe.exe*/ExitCode=7")), 7)
+        self.leaves_nothing("damaged package", damaged, FAILED)
+        self.leaves_nothing("No to the space question", space_question_no, CANCELLED)
+        self.leaves_nothing("close during extraction", close_during_extraction, CANCELLED)
+        self.leaves_nothing("cancelled volume prompt", volume_prompt_cancelled, CANCELLED)
+
+    def test_engine_killed(self):
+        never = winehost.winpath(os.path.join(self.folder, "never.flag"))
+        setup = self.setup_file(engine=f"engineprobe.exe*/WaitFor={never}")
+
+        def killed():
+            run = installkit.Run(f'"{winehost.winpath(setup)}"')
+            self.assertTrue(installkit.wait_until(lambda: installkit.read_report(self.report)),
+                            "the engine did not start")
+            pids = engine_processes(self.prefix)
+            self.assertTrue(pids, "no engine process")
+            for pid in pids:
+                os.kill(pid, signal.SIGKILL)
+            return run.wait()[0]
+
+        # The engine's end, however it came, is passed on as its exit code: under Wine
+        # a process killed from outside (a signal, or taskkill /F) ends with 0.
+        self.leaves_nothing("engine killed", killed, None)
+
+    def test_relaunch_from_the_temporary_folder(self):
+        setup = self.setup_file({"big.bin": os.urandom(300000)}, name="LeftCd.exe",
+                                options=["--volumes", "2", "--cd-spanned"])
+
+        def relaunched():
+            code = self.run_setup(setup)
+            # The first process ends at once; the Y_ copy goes on, runs the engine and
+            # removes itself and its folder.
+            self.assertTrue(installkit.wait_until(lambda: installkit.read_report(self.report)),
+                            "the engine did not run")
+            return code
+
+        self.leaves_nothing("relaunch from the temporary folder", relaunched, 0)
+
+    def test_full_temporary_drive(self):
+        # A memory disk with room for few files: the space check (bytes) passes, the
+        # extraction runs out of room (inodes) half way.
+        disk = os.path.join(self.folder, "disk")
+        os.makedirs(disk, exist_ok=True)
+        if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m,nr_inodes=40", "tmpfs", disk],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode:
+            self.skipTest("cannot mount a memory disk here")
+        link = os.path.join(self.prefix, "dosdevices", "t:")
+        saved = {name: registry_value(ENVIRONMENT_KEY, name) for name in ("TEMP", "TMP")}
+        try:
+            if os.path.lexists(link):
+                os.unlink(link)
+            os.symlink(disk, link)
+            for name in ("TEMP", "TMP"):
+                winehost.reg_add(ENVIRONMENT_KEY, name, "REG_SZ", "T:\\")
+            setup = self.setup_file(small_files(200))
+
+            def drive_full():
+                run = installkit.Run(f'"{winehost.winpath(setup)}"')
+                box = installkit.answer_box(process=os.path.basename(setup))
+                code = run.wait()[0]
+                self.assertIn("Unable to save Extracted File!", "\n".join(box or []))
+                # A package that is not whole on disk starts nothing.
+                self.assertFalse(os.path.exists(self.report), "the engine was started")
+                return code
+
+            self.leaves_nothing("full temporary drive", drive_full, FAILED, temp=disk)
+        finally:
+            for name, value in saved.items():
+                if value:
+                    winehost.reg_add(ENVIRONMENT_KEY, name, *value)
+                else:
+                    winehost.reg_delete(ENVIRONMENT_KEY, name)
+            if os.path.lexists(link):
+                os.unlink(link)
+            subprocess.run(["umount", disk])
+            shutil.rmtree(disk, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
