@@ -45,11 +45,12 @@ class Agent(unittest.TestCase):
         self.source = os.path.join(self.folder, "source")
         os.makedirs(self.source)
 
-    def make_agent(self, url=None):
+    def make_agent(self, url=None, options=()):
         """App.exe: an agent whose INFO file is App.info at `url` (nginx by default)."""
         setup = installkit.make_setup(self.folder, "App.exe", {"a.txt": b"a"}, options=[
             "--auto-update-prog", "--agent-exe", "App.exe", "--info-file", "App.info",
-            "--update-url", url or self.servers.url, "--agent-log", "--token", "secret"])
+            "--update-url", url or self.servers.url, "--agent-log", "--token", "secret",
+            *options])
         self.agent = setup
         self.copy = os.path.join(self.folder, "X_App.exe")
         self.log = os.path.join(self.folder, "X_App.log")
@@ -272,6 +273,50 @@ class Agent(unittest.TestCase):
                 self.assertEqual(partner.wait()[0], 0)
                 self.assertTrue(self.copy_gone())
                 self.assertEqual(self.decisions(), decisions)
+
+    def test_signed_info_files(self):
+        # An agent with an update key takes only an INFO file with a valid signature
+        # beside it; any other ends the check as an INFO file that could not be fetched.
+        keys = {}
+        for name in ("update", "other"):
+            pub, key = (os.path.join(self.folder, f"{name}.{kind}.pem") for kind in ("pub", "key"))
+            subprocess.run([installkit.STUBPACK, "keygen", pub, key], check=True,
+                           capture_output=True)
+            keys[name] = (pub, key)
+        self.make_agent(options=["--update-key", keys["update"][0]])
+        info = os.path.join(self.servers.docroot, "App.info")
+        signature = info + ".sig"
+
+        def sign(key):
+            subprocess.run([installkit.STUBPACK, "sign-info", info, "--key", key], check=True,
+                           capture_output=True)
+
+        def changed_byte():
+            sign(keys["update"][1])
+            with open(info, "r+b") as f:
+                f.seek(-3, os.SEEK_END)
+                f.write(b"6")  # "Stamp=7" becomes "Stamp=6"
+
+        cases = [
+            ("good signature", lambda: sign(keys["update"][1]), ("6", "OK")),
+            ("a changed byte", changed_byte, ("0", "Error downloading .INFO file")),
+            ("no signature", lambda: None, ("0", "Error downloading .INFO file")),
+            ("another key", lambda: sign(keys["other"][1]), ("0", "Error downloading .INFO file")),
+        ]
+        for name, prepare, decision in cases:
+            with self.subTest(name):
+                for stale in (self.log, signature, os.path.join(self.folder, "App.info")):
+                    if os.path.exists(stale):
+                        os.remove(stale)
+                self.settings()
+                self.publish(Stamp=7)
+                prepare()
+                self.check_once()
+                self.assertEqual(self.decisions(), [decision])
+                # Nothing refused is kept or offered.
+                self.assertEqual(os.path.exists(os.path.join(self.folder, "App.info")),
+                                 decision[0] == "6")
+                self.assertNotIn("PerformAutoUpdate", self.log_text() if decision[0] == "0" else "")
 
     def test_test_switch_starts_a_copy_that_checks_and_ends(self):
         self.make_agent()

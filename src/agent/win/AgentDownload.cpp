@@ -6,7 +6,7 @@
 #include "agent/win/AgentSettings.h"
 #include "agent/win/AgentState.h"
 #include "agent/win/InfoFile.h"
-#include "agent/win/InfoSignature.h"
+#include "agent/win/SignedInfo.h"
 #include "agent/UpdateDecision.h"
 #include "kernel/KernelState.h"
 #include "kernel/Launch.h"
@@ -99,7 +99,8 @@ bool DownloadFileAU(std::string source, const std::string& fileNameGiven, Downlo
         if (errorText.empty() && !content.empty()) errorText = Check404Page({}, content, path, {});
         // With an update key, only a signed INFO file counts; a refused one ends the
         // check as one that could not be fetched.
-        if (errorText.empty() && !content.empty() && InfoSignatureAccepted(content, source, fileName)) {
+        if (errorText.empty() && !content.empty() &&
+            InfoSignatureAccepted(content, source, fileName, exists)) {
             WriteFileText(InfoFilePath(), content);
             ready = true;
         }
