@@ -77,6 +77,12 @@ function(stub_lean_code target)
         if(CMAKE_SIZEOF_VOID_P EQUAL 4)
             target_compile_options(${target} PRIVATE
                 "$<$<CONFIG:MinSizeRel>:-mno-accumulate-outgoing-args;-mno-stack-arg-probe;-Werror=stack-usage=4000>")
+            # The stack keeps the 4-byte alignment that 32-bit Windows promises, not 16:
+            # Windows calls our window procedures and threads with no more than that
+            # anyway, and without it every call pads the stack before pushing its
+            # arguments (about 5.5 KB). A variable that asks for more alignment still
+            # gets it: the compiler then aligns that function's frame itself.
+            target_compile_options(${target} PRIVATE -mpreferred-stack-boundary=2)
         else()
             # The small code model: the link refuses implicit imports of data (see the
             # kernel's link options), and for those alone the default medium model reaches
