@@ -83,6 +83,9 @@ function(stub_lean_code target)
             # arguments (about 5.5 KB). A variable that asks for more alignment still
             # gets it: the compiler then aligns that function's frame itself.
             target_compile_options(${target} PRIVATE -mpreferred-stack-boundary=2)
+            # Data aligned as the ABI asks: an array of 32 bytes or more is otherwise
+            # aligned to 32, and the assembler pads every file's constants to that.
+            target_compile_options(${target} PRIVATE -malign-data=abi)
         else()
             # The small code model: the link refuses implicit imports of data (see the
             # kernel's link options), and for those alone the default medium model reaches

@@ -38,13 +38,13 @@ void WaitForCopyProcess(const std::string& copyPath) {
 void CreateAndRun_X_Exe() {
     WriteLog("CreateAndRun_X_Exe() --- Start");
     const std::string restart = SwitchValue("/_ZZ=");
-    DebugOutput() << GetCurrentProcessId() << " CreateAndRun_X_Exe-1 " << restart << EndLine;
+    DebugPrintf("%lu CreateAndRun_X_Exe-1 %s\r\n", GetCurrentProcessId(), restart.c_str());
     // The role (plain agent under its own name) was decided at the start; a copy that
     // runs is replaced only on a restart request.
     if (StartRoleOfThisRun() == StartRole::PlainAgent && (!X_ExeIsRunning() || restart == "99")) {
-        DebugOutput() << GetCurrentProcessId() << " CreateAndRun_X_Exe-2" << EndLine;
+        DebugPrintf("%lu CreateAndRun_X_Exe-2\r\n", GetCurrentProcessId());
         const int64_t waitSeconds = SwitchInt("/WAIT=", 0);
-        WriteLog("Wait " + DecimalText(waitSeconds) + " SEC");
+        WriteLogf("Wait %lld SEC", static_cast<long long>(waitSeconds));
         WaitPumping(static_cast<uint32_t>(Clamp64(waitSeconds, 0, 86400) * 1000), 0);
         const std::string copyPath = ExeDir(true) + "X_" + FileNamePart(ExePath());
         CopyFileA(ExePath().c_str(), copyPath.c_str(), FALSE);
@@ -55,7 +55,7 @@ void CreateAndRun_X_Exe() {
         if (!transient.empty()) arguments = " /TRANSIENTx=" + transient;
         const std::string delay = SwitchValue("/DELAY=");
         if (!delay.empty()) arguments = " /SleepX=" + delay;
-        WriteLog("WinExec: " + copyPath + arguments);
+        WriteLogf("WinExec: %s%s", copyPath.c_str(), arguments.c_str());
         StartHidden(Concat("\"", copyPath, "\"", arguments));
         // With requests to forward, give the copy time to come up.
         if (!CommandTail().empty()) WaitForCopyProcess(copyPath);
@@ -69,7 +69,7 @@ void ReStartAutoUpdateExe() {
         const std::string command =
             Concat("\"", ExeDir(true), StubFileInfo().AgentExeName(),
                    "\" /_ZZ=99 /WAIT=10 /TRANSIENT=", TransientOptionsText());
-        WriteLog(".. WinExec - " + command);
+        WriteLogf(".. WinExec - %s", command.c_str());
         StartHidden(command);
         WaitPumping(1000, 0);
         WriteLog(".. PostMessage(WM_DESTROY)");

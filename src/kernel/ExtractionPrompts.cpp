@@ -1,6 +1,7 @@
 #include "kernel/ExtractionPrompts.h"
 
 #include "kernel/MainWindow.h"
+#include "support/Lists.h"
 #include "support/Numbers.h"
 #include "support/TextEdit.h"
 #include "support/win/Disks.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr char kDefaultButtons[] = "|&OK|&Cancel|&Yes|&No|&Abort|&Retry|&Ignore|";
-
 // Failed file writes of this process: only the first one is shown to the user.
 int g_saveFailureCount = 0;
 
@@ -22,7 +21,8 @@ ExtractionPrompts::ExtractionPrompts(const TGFileInfo& package)
     : volumeText_(LangString(package, "s8",
                              "Please insert <B>DISK #<DISK_NUM></B> and press OK to continue")),
       volumeCaption_(LangString(package, "Attention", "Attention")),
-      buttons_(LangString(package, "BtnText", kDefaultButtons)), charset_(LangCharset(package)) {}
+      buttons_(LangString(package, "BtnText", kDefaultButtonList)), charset_(LangCharset(package)) {
+}
 
 bool ExtractionPrompts::AskForVolume(int volume) {
     const std::string text = ReplaceAllText(volumeText_, "<DISK_NUM>", DecimalText(volume));

@@ -9,6 +9,7 @@
 #include "package/win/Extraction.h"
 #include "package/win/TempFolder.h"
 #include "paths/ExecutableExitCode.h"
+#include "support/Numbers.h"
 #include "support/win/CommandLine.h"
 #include "support/win/DebugOutput.h"
 #include "support/win/FileRemoval.h"
@@ -40,8 +41,7 @@ bool RunEngine(const std::string& targetDir, const std::string& engineName,
     const std::string command = EngineCommandLine(launch);
     // Read now: the engine may rewrite the settings file.
     const ShortcutRemoval shortcuts = ReadShortcutSettings();
-    DebugOutput() << GetCurrentProcessId() << " ==== WinExec(Setup.exe) >>" << command << "<<"
-                  << EndLine;
+    DebugPrintf("%lu ==== WinExec(Setup.exe) >>%s<<\r\n", GetCurrentProcessId(), command.c_str());
 
     const std::string atomName = std::string(kHandOverAtomPrefix) + id;
     GlobalAddAtomA(atomName.c_str());
@@ -99,7 +99,7 @@ bool ExtractAndRunSetup(const std::string& targetDirIn, const std::string& packa
     SetStatusText(StatusLineHandle(), LangString(package, "s1", "Extracting Files..."),
                   LangFontName(package), LangFontSize(package), charset);
     if (!HasRoomFor(targetDir, packagePath) && FindRoomiestTempDrive()) targetDir = AltTempDir();
-    DebugOutput() << "========= ForegroundOp=" << foreground << " ==========" << EndLine;
+    DebugPrintf("========= ForegroundOp=%s ==========\r\n", TruthText(foreground));
 
     ExtractionPrompts prompts(package);
     ExtractionResult result = ExtractionResult::Cancelled;

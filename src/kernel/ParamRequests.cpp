@@ -39,22 +39,22 @@ bool HandleParamOK(bool xCopyWasRunning) {
 
     const int64_t stop = SwitchInt("/STOP=", -1);
     if (stop >= 0 && copyExists) {
-        WriteLog("PostProcessMessage(wm_ShutDown) to: " + copyPath);
+        WriteLogf("PostProcessMessage(wm_ShutDown) to: %s", copyPath.c_str());
         Post(copyPath, wm_ShutDown, static_cast<WPARAM>(stop), 0);
         posted = true;
     }
     std::string local = SwitchValue("/WM_MSG=");
     if (!local.empty() && copyExists) {
         local = Concat(":", local, ":");
-        WriteLog(Concat("PostProcessMessage(wm_LocalMsg) to: ", copyPath, " - ", local));
+        WriteLogf("PostProcessMessage(wm_LocalMsg) to: %s - %s", copyPath.c_str(), local.c_str());
         Post(copyPath, wm_LocalMsg, static_cast<WPARAM>(NumberOr0(ListItem(local, 0))),
              NumberOr0(ListItem(local, 1)));
         posted = true;
     }
     const int64_t test = SwitchInt("/TEST=", -1);
     if (test >= 0 && copyExists) {
-        WriteLog(Concat("PostProcessMessage(wm_AgentMsg) to: ", copyPath,
-                        " - AU_PerformUpdateCycle (", DecimalText(test), ")"));
+        WriteLogf("PostProcessMessage(wm_AgentMsg) to: %s - AU_PerformUpdateCycle (%lld)",
+                  copyPath.c_str(), static_cast<long long>(test));
         Post(copyPath, wm_AgentMsg, kRunUpdateCycle, static_cast<LPARAM>(test));
         // A copy started just for this test ends after it.
         if (!xCopyWasRunning && test > 0) Post(copyPath, wm_ShutDown, 2, 0);

@@ -20,6 +20,6 @@ void RelaunchFromTemp() {
     const std::string arguments = Concat(CommandTail(), " /SpanCdLvl=2 /SpanDiskFName1=\"", exe,
                                          ".001\" /OriginExe=\"", exe, "\"");
     const std::string command = Concat("\"", copy, "\" ", Trim(arguments));
-    DebugOutput() << GetCurrentProcessId() << " RelaunchFromTemp >>" << command << "<<" << EndLine;
+    DebugPrintf("%lu RelaunchFromTemp >>%s<<\r\n", GetCurrentProcessId(), command.c_str());
     WinExec(command.c_str(), SW_HIDE);
 }

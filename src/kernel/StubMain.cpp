@@ -17,27 +17,25 @@
 #include "support/win/SystemInfo.h"
 
 void StubMain() {
-    const std::string commandLine = GetCommandLineA();
-    DebugOutput() << GetCurrentProcessId() << " ==== STUB START ====> " << commandLine << "<"
-                  << EndLine;
+    const char* const commandLine = GetCommandLineA();
+    DebugPrintf("%lu ==== STUB START ====> %s<\r\n", GetCurrentProcessId(), commandLine);
     OpenStubFileInfo();
     DecideStartRoleOfThisRun();
     SetLogEnabled(ThisIs_AutoUpdateProg() && StubFileInfo().AgentLogOn());
     if (StartRoleOfThisRun() == StartRole::AgentCopy) SetLogIndent(" X ");
     WriteLog("");
     WriteLog("");
-    WriteLog("=== START === " + ExePath());
-    WriteLog("CommandLine=" + commandLine);
-    DebugOutput() << GetCurrentProcessId()
-                  << " ==== ThisIs_AutoUpdateProg=" << ThisIs_AutoUpdateProg() << EndLine;
+    WriteLogf("=== START === %s", ExePath().c_str());
+    WriteLogf("CommandLine=%s", commandLine);
+    DebugPrintf("%lu ==== ThisIs_AutoUpdateProg=%s\r\n", GetCurrentProcessId(),
+                TruthText(ThisIs_AutoUpdateProg()));
 
     DoRunStubWin();
 
     ReleaseStubFileInfo();
-    DebugOutput() << GetCurrentProcessId() << " ==== STUB END ====> " << commandLine << "<"
-                  << EndLine;
-    DebugOutput() << EndLine;
-    WriteLog("=== EXIT === " + ExePath());
+    DebugPrintf("%lu ==== STUB END ====> %s<\r\n", GetCurrentProcessId(), commandLine);
+    DebugPrintf("\r\n");
+    WriteLogf("=== EXIT === %s", ExePath().c_str());
     WriteLog("");
 }
 
@@ -46,9 +44,9 @@ void DoRunStubWin() {
     const StartRole role = StartRoleOfThisRun();
     SetStubClassName(MainWindowClassName());
     const bool xCopyWasRunning = X_ExeIsRunning();
-    WriteLog("X_ExeIsRunning=" + BoolText(X_ExeIsRunning()));
-    WriteLog("ThisIs_Plain_AutoUpdate_Exe=" + BoolText(role == StartRole::PlainAgent));
-    WriteLog("ThisIs_X_AutoUpdate_Exe=" + BoolText(role == StartRole::AgentCopy));
+    WriteLogf("X_ExeIsRunning=%s", TruthText(X_ExeIsRunning()));
+    WriteLogf("ThisIs_Plain_AutoUpdate_Exe=%s", TruthText(role == StartRole::PlainAgent));
+    WriteLogf("ThisIs_X_AutoUpdate_Exe=%s", TruthText(role == StartRole::AgentCopy));
 
     // A window of our class means the same file already runs in the same role.
     if (!FindWindowA(StubClassName().c_str(), nullptr)) {

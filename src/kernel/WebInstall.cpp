@@ -11,6 +11,7 @@
 #include "package/win/TempFolder.h"
 #include "support/DownloadAbort.h"
 #include "support/FilePaths.h"
+#include "support/Lists.h"
 #include "support/Numbers.h"
 #include "support/PathText.h"
 #include "support/TextEdit.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr char kDefaultButtons[] = "|&OK|&Cancel|&Yes|&No|&Abort|&Retry|&Ignore|";
 constexpr char kDeclined[] = "!";
 constexpr char kBadToken[] = "Bad Secret Token!";
 constexpr char kDownloadAborted[] = "Download Aborted";
@@ -70,7 +70,7 @@ void RunWebInstaller(const std::string& agentName) {
 void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
                       const std::string& fileName) {
     const TGFileInfo& self = StubFileInfo();
-    const std::string buttons = LangString(self, "BtnText", kDefaultButtons);
+    const std::string buttons = LangString(self, "BtnText", kDefaultButtonList);
     const int charset = LangCharset(self);
     std::string errorText;
     bool declined = false; // No to the download question
@@ -117,8 +117,7 @@ void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
                                           MainProgressCallback, errorText);
             // A download that ended without a text but without the whole file (a body
             // cut short) has nothing to check: its partial file waits for the next run.
-            if (errorText.empty() && !PathExists(target))
-                errorText = Concat("Unable to open Internet Connection <P>URL: ", url);
+            if (errorText.empty() && !PathExists(target)) errorText = OpenFailureText(url);
         }
         if (errorText.empty()) deleteAfter = true;
         if (!MainLoopQuitRequested()) {
@@ -129,7 +128,7 @@ void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
     }
 
     if (errorText.empty() && !BelongsToThisInstaller(target))
-        errorText = Check404Page(target, std::string(), url, kBadToken);
+        errorText = Check404Page(target, {}, url, kBadToken);
     if (errorText.empty() && !MainLoopQuitRequested())
         ExtractAndRunSetup(tempFolder, target, std::string(), CommandTail(), !hide);
     if (deleteAfter) DeleteFileA(target.c_str());

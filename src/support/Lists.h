@@ -5,8 +5,11 @@
 #include <string>
 #include <string_view>
 
-inline constexpr std::string_view kDefaultButtonList =
-    "|&OK|&Cancel|&Yes|&No|&Abort|&Retry|&Ignore|";
+// The text is an inline array, so that the program holds one copy of it: a literal
+// would be copied into every file that uses the list.
+inline constexpr char kDefaultButtonText[] = "|&OK|&Cancel|&Yes|&No|&Abort|&Retry|&Ignore|";
+inline constexpr std::string_view kDefaultButtonList{kDefaultButtonText,
+                                                     sizeof(kDefaultButtonText) - 1};
 inline constexpr std::string_view kDefaultCaptionList = "|Error|Attention|Confirm|";
 // Field 0 is empty so that field m is month m.
 inline constexpr std::string_view kMonthList = "||JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC|";

@@ -51,3 +51,7 @@ std::string FixedDecimals(double value, int decimals);
 std::string BoolText(int64_t value);
 inline constexpr std::string_view kTrueText = "TRUE";
 inline constexpr std::string_view kFalseText = "FALSE";
+// The same as a C string, for formatted lines.
+inline const char* TruthText(bool value) {
+    return value ? kTrueText.data() : kFalseText.data();
+}

@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
+#include "agent/UpdateDecision.h"
 #include "agent/win/AgentBoxes.h"
 #include "agent/win/AgentSettings.h"
 #include "agent/win/AgentState.h"
 #include "agent/win/InfoFile.h"
 #include "agent/win/SignedInfo.h"
-#include "agent/UpdateDecision.h"
 #include "kernel/KernelState.h"
 #include "kernel/Launch.h"
 #include "kernel/MainWindow.h"
@@ -65,10 +65,10 @@ bool DownloadFileAU(std::string source, const std::string& fileNameGiven, Downlo
 
     std::string path = Concat(source, "\\", fileName);
     const bool exists = PathExists(path);
-    DebugOutput() << GetCurrentProcessId() << " DownloadFileAU: " << BoolText(exists) << " "
-                  << path << EndLine;
-    WriteLog("TestMode=" + BoolText(testMode));
-    WriteLog("Download START: " + path);
+    DebugPrintf("%lu DownloadFileAU: %s %s\r\n", GetCurrentProcessId(), TruthText(exists),
+                path.c_str());
+    WriteLogf("TestMode=%s", TruthText(testMode));
+    WriteLogf("Download START: %s", path.c_str());
     const bool interactive = IsInteractiveCheck();
     const bool visible =
         kind == kUpdateDownload && AgentOption(kConfirmBeforeDownload) && !interactive;
@@ -93,7 +93,7 @@ bool DownloadFileAU(std::string source, const std::string& fileNameGiven, Downlo
     }
 
     if (visible) ShowWindow(MainWindowHandle(), SW_HIDE);
-    WriteLog("Download END:   " + path);
+    WriteLogf("Download END:   %s", path.c_str());
 
     if (kind == kInfoDownload) {
         if (errorText.empty() && !content.empty()) errorText = Check404Page({}, content, path, {});
@@ -112,12 +112,12 @@ bool DownloadFileAU(std::string source, const std::string& fileNameGiven, Downlo
             ready = false;
             const std::string message = Check404Page(localFile, {}, path, "Bad Secret Token!");
             DeleteFileA(localFile.c_str());
-            WriteLog("ERROR: " + message);
+            WriteLogf("ERROR: %s", message.c_str());
             AgentErrorBox(kOwnerNone, message);
         }
     } else if (path.size() > 2 && AgentOption(kConfirmBeforeDownload)) {
         const std::string message = DownloadFailureText(path);
-        WriteLog("ATTENTION: " + message);
+        WriteLogf("ATTENTION: %s", message.c_str());
         AgentAttentionBox(kOwnerNone, message);
     }
     return ready;
@@ -160,9 +160,9 @@ bool CheckDownloadSize(std::string source, const std::string& updateName,
     }
     const bool matches = DownloadSizeMatches(actual, expected);
     if (!matches) {
-        WriteLog("  InfoSize=" + DecimalText(expected));
-        WriteLog("  HttpSize=" + DecimalText(actual));
-        WriteLog("  URL=" + path);
+        WriteLogf("  InfoSize=%d", expected);
+        WriteLogf("  HttpSize=%d", actual);
+        WriteLogf("  URL=%s", path.c_str());
     }
     return matches;
 }

@@ -34,8 +34,8 @@ constexpr LPARAM kAfter = 2;
 void ReportUnhandledCheck(const std::string& infoError, int code, const std::string& codeText) {
     std::string reason;
     const bool connected = InternetConnected(reason);
-    DebugOutput() << GetCurrentProcessId() << " TestMode=" << BoolText(TestModeOn())
-                  << " InternetConnected=" << BoolText(connected) << EndLine;
+    DebugPrintf("%lu TestMode=%s InternetConnected=%s\r\n", GetCurrentProcessId(),
+                TruthText(TestModeOn()), TruthText(connected));
     if (!TestModeOn() && !connected) {
         std::string text = ReadAgentText("s2", "");
         if (!reason.empty()) text += "<P><P>" + reason;
@@ -56,19 +56,19 @@ void AgentTimerTick() {
     g_busy = true;
     AgentSchedule& schedule = Schedule();
     if (schedule.justDownloadInfo) {
-        DebugOutput() << "-------------- JustDownloadInfoFile ---------------" << EndLine;
+        DebugPrintf("-------------- JustDownloadInfoFile ---------------\r\n");
         schedule.justDownloadInfo = false;
         JustDownloadInfoFile();
     } else {
         SetAgentState(kAgentIdle);
         const TickStart start = StartTick(schedule);
         if (start.endAgent) EndMainLoop();
-        DebugOutput() << GetCurrentProcessId() << " AutoUpdateTimerCount=" << schedule.tickCount
-                      << EndLine;
+        DebugPrintf("%lu AutoUpdateTimerCount=%lld\r\n", GetCurrentProcessId(),
+                    static_cast<long long>(schedule.tickCount));
         if (start.considerCheck) {
             CheckTestMode(false);
             int status = ShotTimeStatus();
-            DebugOutput() << GetCurrentProcessId() << " ShotTimeStatus=" << status << EndLine;
+            DebugPrintf("%lu ShotTimeStatus=%d\r\n", GetCurrentProcessId(), status);
             if (status == kLastCheck) schedule.probeEnabled = false;
             // The boxes of a check use the font of the settings, read for the check only:
             // an idle tick reads no more than the two times that decide it.
@@ -76,8 +76,7 @@ void AgentTimerTick() {
                 const AgentFont font = ReadAgentFont();
                 SetMessageBoxFont(font.name, font.size, font.charset);
             }
-            if (status >= kCheck &&
-                (IsInteractiveCheck() || AgentOption(kAskBeforeCheck)))
+            if (status >= kCheck && (IsInteractiveCheck() || AgentOption(kAskBeforeCheck)))
                 ConfirmCheck(status);
             if (status >= kCheck) PerformShot();
             if (schedule.checkMode == kInteractiveCheckRuns) schedule.checkMode = kBackgroundCheck;
@@ -112,8 +111,8 @@ void ConfirmCheck(int& status) {
 }
 
 void PerformShot() {
-    DebugOutput() << GetCurrentProcessId() << " Fire  "
-                  << DateTimeText(LocalClock().local) << EndLine;
+    DebugPrintf("%lu Fire  %s\r\n", GetCurrentProcessId(),
+                DateTimeText(LocalClock().local).c_str());
     CheckTestMode(true);
     bool handled = false;
     SetAgentState(kAgentChecking);
@@ -127,7 +126,7 @@ void PerformShot() {
     int code = 0;
     std::string codeText;
     if (GetOkToPerformAU(infoOk, code, codeText)) {
-        DebugOutput() << " ==== PerformShot-1 ====" << EndLine;
+        DebugPrintf(" ==== PerformShot-1 ====\r\n");
         handled = true;
         SetReAskSecondsLast(NowSeconds());
         SetOriginalStamp(InfoStamp());
@@ -136,7 +135,7 @@ void PerformShot() {
         } else if (PerformAutoUpdate()) {
             ReStartAutoUpdateExe();
         }
-        DebugOutput() << " ==== PerformShot-2 ====" << EndLine;
+        DebugPrintf(" ==== PerformShot-2 ====\r\n");
     }
     if (IsInteractiveCheck()) {
         WaitPumping(1000, 0);

@@ -14,17 +14,41 @@ int32_t ReadInfoNumber(const char* section, const char* key, int32_t defaultValu
 // A flag of section "NewSetup": true only for exactly "1".
 bool ReadInfoFlag(const char* key);
 
+// The section names as inline arrays: one copy in the program, not one per file.
+inline constexpr char kNewSetupSection[] = "NewSetup";
+inline constexpr char kAutoInformSection[] = "AutoInform";
+
 // Section "NewSetup".
-inline std::string DownloadUrlUpdate() { return ReadInfoText("NewSetup", "DownloadURL_UPDATE"); }
-inline std::string NameOfUpdateFile() { return ReadInfoText("NewSetup", "NameOfUpdateFile"); }
-inline int32_t SizeOfUpdateFile() { return ReadInfoNumber("NewSetup", "SizeOfUpdateFile"); }
-inline std::string ShutDownMethod() { return ReadInfoText("NewSetup", "ShutDownMethod"); }
-inline std::string RunningProcess() { return ReadInfoText("NewSetup", "RunningProcess"); }
-inline std::string InfoProgramName() { return ReadInfoText("NewSetup", "ProgramName"); }
-inline int32_t VersionNew() { return ReadInfoNumber("NewSetup", "VersionNew"); }
-inline int32_t InfoStamp() { return ReadInfoNumber("NewSetup", "Stamp"); }
-inline std::string ValidVersions() { return ReadInfoText("NewSetup", "ValidVersions"); }
-inline bool RemoveStartUpShortcut() { return ReadInfoFlag("RemoveStartUpShortcut"); }
+inline std::string DownloadUrlUpdate() {
+    return ReadInfoText(kNewSetupSection, "DownloadURL_UPDATE");
+}
+inline std::string NameOfUpdateFile() {
+    return ReadInfoText(kNewSetupSection, "NameOfUpdateFile");
+}
+inline int32_t SizeOfUpdateFile() {
+    return ReadInfoNumber(kNewSetupSection, "SizeOfUpdateFile");
+}
+inline std::string ShutDownMethod() {
+    return ReadInfoText(kNewSetupSection, "ShutDownMethod");
+}
+inline std::string RunningProcess() {
+    return ReadInfoText(kNewSetupSection, "RunningProcess");
+}
+inline std::string InfoProgramName() {
+    return ReadInfoText(kNewSetupSection, "ProgramName");
+}
+inline int32_t VersionNew() {
+    return ReadInfoNumber(kNewSetupSection, "VersionNew");
+}
+inline int32_t InfoStamp() {
+    return ReadInfoNumber(kNewSetupSection, "Stamp");
+}
+inline std::string ValidVersions() {
+    return ReadInfoText(kNewSetupSection, "ValidVersions");
+}
+inline bool RemoveStartUpShortcut() {
+    return ReadInfoFlag("RemoveStartUpShortcut");
+}
 inline bool RemoveCheckForNewUpdateShortcut() {
     return ReadInfoFlag("RemoveCheckForNewUpdateShortcut");
 }
@@ -33,11 +57,21 @@ inline bool RemoveCheckForNewUpdateShortcut() {
 bool IsAutoInform();
 
 // Section "AutoInform".
-inline std::string DownloadUrlInform() { return ReadInfoText("AutoInform", "DownloadURL_INFORM"); }
-inline std::string NameOfInformFile() { return ReadInfoText("AutoInform", "NameOfInformFile"); }
-inline int32_t SizeOfInformFile() { return ReadInfoNumber("AutoInform", "SizeOfInformFile"); }
-inline int32_t AutoInformWidth() { return ReadInfoNumber("AutoInform", "AutoInformW", 360); }
-inline int32_t AutoInformHeight() { return ReadInfoNumber("AutoInform", "AutoInformH", 360); }
+inline std::string DownloadUrlInform() {
+    return ReadInfoText(kAutoInformSection, "DownloadURL_INFORM");
+}
+inline std::string NameOfInformFile() {
+    return ReadInfoText(kAutoInformSection, "NameOfInformFile");
+}
+inline int32_t SizeOfInformFile() {
+    return ReadInfoNumber(kAutoInformSection, "SizeOfInformFile");
+}
+inline int32_t AutoInformWidth() {
+    return ReadInfoNumber(kAutoInformSection, "AutoInformW", 360);
+}
+inline int32_t AutoInformHeight() {
+    return ReadInfoNumber(kAutoInformSection, "AutoInformH", 360);
+}
 
 // The agent process's transient options.
 TransientOptions& AgentTransientOptions();

@@ -42,7 +42,7 @@ bool GetOkToPerformAU(bool infoDownloaded, int& code, std::string& text) {
     facts.downloadSizeMatches = PublishedSizeMatches;
     code = DecideUpdate(facts);
     text = DecisionText(code);
-    DebugOutput() << GetCurrentProcessId() << " GetOkToPerformAU=" << code << EndLine;
-    WriteLog("GetOkToPerformAU = " + DecimalText(code) + " - " + text);
+    DebugPrintf("%lu GetOkToPerformAU=%d\r\n", GetCurrentProcessId(), code);
+    WriteLogf("GetOkToPerformAU = %d - %s", code, text.c_str());
     return code == kOfferUpdate;
 }

@@ -102,7 +102,7 @@ struct Body {
     std::string partial;  // the file written to; empty for a download into memory
     std::string& content; // the memory download's bytes
     ProgressCallback callback;
-    FileHandle file;      // the partial file, open at its end once data came
+    FileHandle file; // the partial file, open at its end once data came
 };
 
 // Pumps messages before a read, and sleeps while the read is not due yet.
@@ -164,7 +164,7 @@ bool ContinuePartial(const InternetHandle& internet, const std::string& url, uin
     request = OpenUrl(internet, url, INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE,
                       RangeRequestHeader(body.position));
     if (!request) {
-        errorText = Concat("Unable to open Internet Connection <P>URL: ", url);
+        errorText = OpenFailureText(url);
         return true;
     }
     const HINTERNET answer = request.Get();
@@ -192,12 +192,11 @@ std::string Download(const InternetHandle& internet, HWND window, const std::str
     // an answer that could not continue it, and starts from byte 0.
     for (int round = 0;; ++round) {
         InternetHandle request = OpenUrl(internet, url, flags, {});
-        if (!request) return Concat("Unable to open Internet Connection <P>URL: ", url);
+        if (!request) return OpenFailureText(url);
         const bool ok = HttpStatusOf(request.Get()) == kHttpOk;
         const int32_t size = ok ? HttpContentLength(request.Get()) : -1;
         const uint32_t stamp = HttpLastModifiedStamp(request.Get());
-        DebugOutput() << "HTTP_DownloadFile_Incremental FileSize=" << size << "  " << url
-                      << EndLine;
+        DebugPrintf("HTTP_DownloadFile_Incremental FileSize=%d  %s\r\n", size, url.c_str());
         if (!ok) return ErrorAnswerText(request.Get(), url);
         if (size <= 0) return NotFoundText(url);
         if (window) ShowWindow(window, SW_SHOW);
@@ -267,7 +266,7 @@ int32_t HTTP_GetFileSize(const std::string& url) {
     if (!request) return -1;
     const int32_t size =
         HttpStatusOf(request.Get()) == kHttpOk ? HttpContentLength(request.Get()) : -1;
-    DebugOutput() << "HTTP_GetFileSize=" << size << "  " << url << EndLine;
+    DebugPrintf("HTTP_GetFileSize=%d  %s\r\n", size, url.c_str());
     return size;
 }
 
@@ -321,12 +320,16 @@ void HTTP_DownloadFile_Incremental(HWND window, const std::string& url,
             errorText = Download(internet, window, url, targetFile, content, callback);
     }
     if (!errorText.empty())
-        DebugOutput() << GetCurrentProcessId() << " HTTP_DownloadFile_Incremental: " << errorText
-                      << EndLine;
+        DebugPrintf("%lu HTTP_DownloadFile_Incremental: %s\r\n", GetCurrentProcessId(),
+                    errorText.c_str());
 }
 
-std::string Check404Page(const std::string& fileName, const std::string& content,
-                         const std::string& url, const std::string& defaultText) {
+std::string OpenFailureText(std::string_view url) {
+    return Concat("Unable to open Internet Connection <P>URL: ", url);
+}
+
+std::string Check404Page(const std::string& fileName, std::string_view content,
+                         std::string_view url, std::string_view defaultText) {
     if (!fileName.empty() && PathExists(fileName))
         return Check404Content(ReadFilePart(fileName, kErrorPageProbeSize, 0), url, defaultText);
     return Check404Content(content, url, defaultText);

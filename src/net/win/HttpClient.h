@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "net/win/WinInet.h"
 #include "support/Progress.h"
@@ -74,8 +75,12 @@ void HTTP_DownloadFile_Incremental(HWND window, const std::string& url,
                                    const std::string& targetFile, std::string& content,
                                    ProgressCallback callback, std::string& errorText);
 
+// "Unable to open Internet Connection <P>URL: " and `url`: the text of a URL that
+// cannot be opened.
+std::string OpenFailureText(std::string_view url);
+
 // The not-found text naming `url` when what arrived is a web server's error page
 // (`IsErrorPage`), else `defaultText`. What arrived is the first kErrorPageProbeSize
 // bytes of `fileName` when it is given and exists, else `content`.
-std::string Check404Page(const std::string& fileName, const std::string& content,
-                         const std::string& url, const std::string& defaultText);
+std::string Check404Page(const std::string& fileName, std::string_view content,
+                         std::string_view url, std::string_view defaultText);

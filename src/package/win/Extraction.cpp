@@ -119,7 +119,7 @@ void WriteAgent(ByteSource& firstVolume, int64_t firstRecordOffset, const std::s
     const std::string agentPath = Concat(targetDir, "\\", agentName);
     WriteFileText(agentPath, MakeAgentImage(std::move(head), ReadTrailer(firstVolume)),
                   FileDosDate(packagePath), false);
-    DebugOutput() << GetCurrentProcessId() << " New AU-Agent: " << agentPath << EndLine;
+    DebugPrintf("%lu New AU-Agent: %s\r\n", GetCurrentProcessId(), agentPath.c_str());
 }
 
 // Where the records of the volumes read so far end.
@@ -139,10 +139,10 @@ ExtractionResult ExtractVolume(const std::string& volumePath, int volume,
     const auto source = OpenFileSource(volumePath);
     TrailerPlace place;
     trailer = ReadTrailer(*source, &place);
-    if (volume == 1) DebugOutput() << "FileInfo.FilesCount=" << trailer.fileCount << EndLine;
+    if (volume == 1) DebugPrintf("FileInfo.FilesCount=%u\r\n", trailer.fileCount);
     if (!ChecksumAccepted(ComputePackageChecksum(*source, trailer.trailerSize), trailer.checksum))
         return ExtractionResult::Damaged;
-    DebugOutput() << "FileLen=" << place.packageEnd << EndLine;
+    DebugPrintf("FileLen=%lld\r\n", static_cast<long long>(place.packageEnd));
     if (trailer.magic != kPackageMagic) return ExtractionResult::Complete;
     if (volume == 1) Report(progress, 0, static_cast<int>(trailer.fileCount));
 
@@ -162,8 +162,8 @@ ExtractionResult ExtractVolume(const std::string& volumePath, int volume,
         if (record == RecordResult::Stopped) return ExtractionResult::Stopped;
         if (record == RecordResult::NotWritten) walk.writeFailed = true;
         if (record == RecordResult::Damaged) {
-            DebugOutput() << GetCurrentProcessId() << " Damaged package " << volumePath << ": "
-                          << stream.Fault() << EndLine;
+            DebugPrintf("%lu Damaged package %s: %s\r\n", GetCurrentProcessId(), volumePath.c_str(),
+                        stream.Fault().c_str());
             return ExtractionResult::Damaged;
         }
     }
@@ -182,8 +182,8 @@ ExtractionResult WaitForVolume(const std::string& volumePath, int volume, Extrac
                                bool forcePrompt) {
     if (!forcePrompt && PathExists(volumePath)) return ExtractionResult::Complete;
     const bool ejected = EjectCD(volumePath);
-    DebugOutput() << GetCurrentProcessId() << " EjectCD(" << volumePath << ")=" << ejected
-                  << EndLine;
+    DebugPrintf("%lu EjectCD(%s)=%s\r\n", GetCurrentProcessId(), volumePath.c_str(),
+                TruthText(ejected));
     do {
         const bool proceed = host.AskForVolume(volume);
         WaitPumping(500, 50);
@@ -228,8 +228,8 @@ ExtractionResult ExtractPackage(const std::string& packagePath, const std::strin
     if (result == ExtractionResult::Complete && walk.writeFailed)
         result = ExtractionResult::WriteFailed;
     if (result != ExtractionResult::Complete) engineName.clear();
-    DebugOutput() << EndLine;
-    DebugOutput() << "UnCompressTime: " << (GetTickCount() - start) << " MS" << EndLine;
+    DebugPrintf("\r\n");
+    DebugPrintf("UnCompressTime: %lu MS\r\n", GetTickCount() - start);
     if (result != ExtractionResult::Stopped) WaitPumping(500, 50);
     return result;
 }

@@ -34,3 +34,11 @@ void WriteLog(std::string_view message) {
     AppendToFile(LogFileName(),
                  LogLineText(LogTimeText(LocalNow()), GetCurrentThreadId(), g_indent, message));
 }
+
+void WriteLogf(const char* format, ...) {
+    if (!g_logEnabled) return;
+    va_list arguments;
+    va_start(arguments, format);
+    WriteLog(FormatTextV(format, arguments));
+    va_end(arguments);
+}

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/FormatText.h"
+
 void SetLogEnabled(bool enabled);
 bool LogEnabled();
 // Replaces the text written between the thread id and the message ("   " until set).
@@ -17,3 +19,5 @@ std::string LogFileName();
 // Appends one line when the log is enabled; otherwise touches nothing. A line that
 // cannot be written is lost without a message.
 void WriteLog(std::string_view message);
+// `WriteLog` of the text that `FormatText` makes of `format` and its arguments.
+void WriteLogf(const char* format, ...) STUB_PRINTF_FORMAT(1, 2);

@@ -91,6 +91,13 @@ DebugStatement& DebugStatement::operator<<(EndLineTag) {
     return *this;
 }
 
+void DebugPrintf(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    DebugStatement() << std::string_view(FormatTextV(format, arguments));
+    va_end(arguments);
+}
+
 void SetDebugSource(uint16_t source) {
     Device().SetSource(source);
 }

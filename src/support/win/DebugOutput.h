@@ -19,6 +19,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "support/FormatText.h"
+
 inline constexpr char kDebugViewerClass[] = ".ZDebug.";
 inline constexpr char kDebugMessageName[] = ".Z_DebugMsg.";
 inline constexpr size_t kDebugBufferSize = 128;
@@ -62,6 +64,10 @@ class DebugStatement {
 inline DebugStatement DebugOutput() {
     return DebugStatement();
 }
+
+// One statement of the text that `FormatText` makes of `format` and its arguments:
+//     DebugPrintf("%lu download of %s\r\n", GetCurrentProcessId(), url.c_str());
+void DebugPrintf(const char* format, ...) STUB_PRINTF_FORMAT(1, 2);
 
 // Sets the number sent as wParam with every text (1 until set; the kernel uses 2).
 void SetDebugSource(uint16_t source);

@@ -67,12 +67,12 @@ bool EjectCD(const std::string& path) {
                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                  nullptr));
     if (!drive) {
-        DebugOutput() << "EjectCD-2: " << device << ' ' << reinterpret_cast<INT_PTR>(drive.Get())
-                      << EndLine;
+        DebugPrintf("EjectCD-2: %s %lld\r\n", device.c_str(),
+                    static_cast<long long>(reinterpret_cast<INT_PTR>(drive.Get())));
         drive.Reset(CreateFileA(device.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, 0, nullptr));
-        DebugOutput() << "EjectCD-3: " << device << ' ' << reinterpret_cast<INT_PTR>(drive.Get())
-                      << EndLine;
+        DebugPrintf("EjectCD-3: %s %lld\r\n", device.c_str(),
+                    static_cast<long long>(reinterpret_cast<INT_PTR>(drive.Get())));
     }
     if (!drive) return false;
     DWORD returned = 0;

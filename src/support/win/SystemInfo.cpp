@@ -11,8 +11,8 @@ namespace {
 constexpr UINT kFolderBufferSize = 256;
 
 std::string FolderResult(const char* buffer, UINT length, bool withBackslash) {
-    std::string folder = (length == 0 || length >= kFolderBufferSize) ? std::string()
-                                                                       : std::string(buffer, length);
+    std::string folder =
+        (length == 0 || length >= kFolderBufferSize) ? std::string() : std::string(buffer, length);
     return SetTrailingBackslash(folder, withBackslash);
 }
 
@@ -22,7 +22,9 @@ DeveloperState g_developerMode = DeveloperState::Unread;
 
 } // namespace
 
-std::string ExePath() {
+namespace {
+
+std::string ModulePath() {
     std::string path(MAX_PATH, '\0');
     for (;;) {
         DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -35,8 +37,16 @@ std::string ExePath() {
     }
 }
 
+} // namespace
+
+const std::string& ExePath() {
+    // A program's file does not change while it runs: asked once, kept.
+    static const std::string path = ModulePath();
+    return path;
+}
+
 std::string ExeDir(bool withBackslash) {
-    std::string path = ExePath();
+    const std::string& path = ExePath();
     std::string::size_type slash = path.find_last_of("\\/:");
     std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     return SetTrailingBackslash(folder, withBackslash);
@@ -75,12 +85,14 @@ int ScreenPixelsPerInch() {
     return g_pixelsPerInch;
 }
 
-int PointsToPixels(int points) { return MulDiv(points, ScreenPixelsPerInch(), 72); }
+int PointsToPixels(int points) {
+    return MulDiv(points, ScreenPixelsPerInch(), 72);
+}
 
 bool ShellOpen(const std::string& file, const std::string& parameters, int showCommand) {
-    HINSTANCE result = ShellExecuteA(GetDesktopWindow(), nullptr, file.c_str(),
-                                     parameters.empty() ? nullptr : parameters.c_str(), nullptr,
-                                     showCommand);
+    HINSTANCE result =
+        ShellExecuteA(GetDesktopWindow(), nullptr, file.c_str(),
+                      parameters.empty() ? nullptr : parameters.c_str(), nullptr, showCommand);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
@@ -88,9 +100,9 @@ HMODULE LoadSystemLibrary(const char* library) {
     // Newer systems can be told to search the system folder only; elsewhere the
     // full system path does the same.
     using SetDefaultDllDirectoriesProc = BOOL(WINAPI*)(DWORD);
-    static const auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesProc>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"),
-                                               "SetDefaultDllDirectories")));
+    static const auto setDefaultDllDirectories =
+        reinterpret_cast<SetDefaultDllDirectoriesProc>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories")));
     constexpr DWORD kSearchSystem32 = 0x00000800; // LOAD_LIBRARY_SEARCH_SYSTEM32
     if (setDefaultDllDirectories) {
         HMODULE module = LoadLibraryExA(library, nullptr, kSearchSystem32);

@@ -7,7 +7,7 @@
 #include <string_view>
 
 // Full path of the running program as the system reports it for its module.
-std::string ExePath();
+const std::string& ExePath();
 // Folder of `ExePath`; `withBackslash` as `SetTrailingBackslash`.
 std::string ExeDir(bool withBackslash);
 // The Windows folder, the system folder and the user's temporary folder (each at most

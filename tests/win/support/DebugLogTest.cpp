@@ -54,7 +54,19 @@ TEST_F(DebugLogTest, FileBesideTheProgram) {
 TEST_F(DebugLogTest, NothingIsTouchedWhileTheLogIsOff) {
     ASSERT_FALSE(LogEnabled());
     WriteLog("not written");
+    WriteLogf("not written %s", "either");
     EXPECT_FALSE(Exists(LogFileName()));
+}
+
+TEST_F(DebugLogTest, FormattedLineIsOneLine) {
+    SetLogEnabled(true);
+    const std::string path(600, 'p'); // no length limit on a line
+    WriteLogf("GetOkToPerformAU = %d - %s", 3, "Offer");
+    WriteLogf("WinExec: %s%s", path.c_str(), " /SleepX=5");
+    const std::vector<std::string> lines = Lines(ReadFilePart(LogFileName()));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(EndsWith("   GetOkToPerformAU = 3 - Offer", lines[0], false)) << lines[0];
+    EXPECT_TRUE(EndsWith("   WinExec: " + path + " /SleepX=5", lines[1], false)) << lines[1];
 }
 
 TEST_F(DebugLogTest, LinesWithTimeThreadIdAndIndent) {

@@ -143,6 +143,24 @@ TEST_F(DebugOutputTest, StatementsAndWhatTheyWrite) {
     EXPECT_EQ(viewer.Messages(), expected);
 }
 
+TEST_F(DebugOutputTest, FormattedStatementIsOneStatement) {
+    DebugViewer viewer(folder_);
+    ASSERT_TRUE(viewer.Running());
+    const std::string path(140, 'p'); // longer than the buffer: sent in two pieces
+    DebugPrintf("%lu EjectCD(%s)=%s\r\n", static_cast<DWORD>(4294967295u), path.c_str(), "TRUE");
+    DebugPrintf("FileLen=%lld\r\n", -9223372036854775807ll - 1);
+    DebugPrintf("no line end %d", 7);
+    const std::string line = "4294967295 EjectCD(" + path + ")=TRUE\r\n";
+    const unsigned s = DebugViewer::kSource;
+    const std::vector<Received> expected = {
+        {s, line.substr(0, 128)},
+        {s, line.substr(128)},
+        {s, "FileLen=-9223372036854775808\r\n"},
+        {s, "no line end 7"},
+    };
+    EXPECT_EQ(viewer.Messages(), expected);
+}
+
 TEST_F(DebugOutputTest, SendDebugTextSendsOneText) {
     DebugViewer viewer(folder_);
     ASSERT_TRUE(viewer.Running());
