@@ -160,4 +160,9 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        code = main()
+    finally:
+        # The locale tests' Wine world of their own (see tests/e2e/CMakeLists.txt).
+        winehost.stop()
+    sys.exit(code)

@@ -58,6 +58,10 @@ def main(stubpack):
         info = subprocess.run([stubpack, "info", setup], check=True, capture_output=True,
                               text=True).stdout
         account = info[: info.index("package end pointer:")]
+        # Lines that only stubpack's info gives (its judgement of the key and the pin),
+        # not the descriptor's account that the tests compare with.
+        account = "".join(line for line in account.splitlines(True)
+                          if not line.startswith(("UpdatePublicKey:", "WebFileSha256:")))
         with open(os.path.join(HERE, "sample-setup.txt"), "w", newline="\n") as f:
             f.write(account)
 
