@@ -92,6 +92,12 @@ function(stub_lean_code target)
             # every variable of another file through a pointer of its own. Data aligned as
             # the ABI asks, not to 32 bytes for arrays of 32 and more.
             target_compile_options(${target} PRIVATE -mcmodel=small -malign-data=abi)
+            # The stack is 16-byte aligned at every call on x86_64 Windows: the ABI
+            # requires it, and the system calls our window procedures and threads so. This
+            # compiler assumes otherwise by default (-mstackrealign) and gives every
+            # function with a 16-byte local (a text, a view) a frame pointer and a
+            # realignment of its stack (about 2.7 KB over the kernel).
+            target_compile_options(${target} PRIVATE -mincoming-stack-boundary=4)
             # On x86_64 the functions and constants are packed end to end instead of each
             # padded to 16 bytes (see the launcher).
             set(launcher ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/packed_code_compile.py)
