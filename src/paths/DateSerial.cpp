@@ -74,8 +74,7 @@ LocalDateTime DateTimeOfSeconds(int64_t seconds) {
     const int64_t days = seconds / kSecondsPerDay; // toward zero, as the serial's whole part
     int64_t time = seconds % kSecondsPerDay;
     if (time < 0) time = -time;
-    LocalDateTime when;
-    if (days < first || days > last) return when;
+    if (days < first || days > last) return LocalDateTime();
     // Civil date from a day number counted from 1 March of year 0.
     const int64_t number = days + DayNumber(1899, 12, 30);
     int64_t year = (10000 * number + 14780) / 3652425;
@@ -85,11 +84,12 @@ LocalDateTime DateTimeOfSeconds(int64_t seconds) {
         dayOfYear = number - (365 * year + year / 4 - year / 100 + year / 400);
     }
     const int64_t marchMonth = (100 * dayOfYear + 52) / 3060;
-    when.year = static_cast<int>(year + (marchMonth + 2) / 12);
-    when.month = static_cast<int>((marchMonth + 2) % 12 + 1);
-    when.day = static_cast<int>(dayOfYear - (marchMonth * 306 + 5) / 10 + 1);
-    when.hour = static_cast<int>(time / 3600);
-    when.minute = static_cast<int>(time / 60 % 60);
-    when.second = static_cast<int>(time % 60);
-    return when;
+    // Made from its parts: a value made first with its start values is copied from
+    // writable data on i686, which takes a file block of its own.
+    return {static_cast<int>(year + (marchMonth + 2) / 12),
+            static_cast<int>((marchMonth + 2) % 12 + 1),
+            static_cast<int>(dayOfYear - (marchMonth * 306 + 5) / 10 + 1),
+            static_cast<int>(time / 3600),
+            static_cast<int>(time / 60 % 60),
+            static_cast<int>(time % 60)};
 }

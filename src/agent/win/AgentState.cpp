@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <new>
+
 #include "support/win/Registry.h"
 
 namespace {
@@ -9,7 +11,15 @@ namespace {
 constexpr char kTestModeKey[] = "HKEY_CURRENT_USER\\Software\\Tervaluk\\Zavrex\\AutoUpdate";
 constexpr DWORD kTestModeReread = 30000;
 
-AgentSchedule g_schedule;
+// The schedule is made at its first use: as a variable with start values that are not
+// zeros it would be writable data with start values, which take a file block of their
+// own.
+union ScheduleStore {
+    ScheduleStore() {}
+    AgentSchedule schedule;
+};
+ScheduleStore g_store;
+bool g_scheduleMade = false;
 int g_agentState = kAgentIdle;
 bool g_testMode = false;
 std::string g_testUrl;
@@ -18,7 +28,11 @@ DWORD g_testModeReadAt = 0;
 } // namespace
 
 AgentSchedule& Schedule() {
-    return g_schedule;
+    if (!g_scheduleMade) {
+        new (&g_store.schedule) AgentSchedule;
+        g_scheduleMade = true;
+    }
+    return g_store.schedule;
 }
 
 void SetAgentState(int state) {
@@ -30,15 +44,15 @@ int AgentState() {
 }
 
 bool IsInteractiveCheck() {
-    return g_schedule.checkMode == kInteractiveCheckRuns;
+    return Schedule().checkMode == kInteractiveCheckRuns;
 }
 
 void SetAgentLifeCounter(int64_t count) {
-    g_schedule.lifeCounter = count;
+    Schedule().lifeCounter = count;
 }
 
 void SetAgentTickCount(int64_t count) {
-    g_schedule.tickCount = count;
+    Schedule().tickCount = count;
 }
 
 bool CheckTestMode(bool force) {

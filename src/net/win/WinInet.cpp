@@ -5,7 +5,9 @@
 namespace {
 
 HMODULE g_library = nullptr;
-const char* g_libraryName = "WinINet.dll";
+// Null for the system's library (no writable pointer with a start value: such data
+// takes a file block of its own).
+const char* g_libraryName = nullptr;
 
 // One slot per bound function, empty until bound.
 struct Slots {
@@ -28,7 +30,7 @@ void* Bound(FARPROC& slot, const char* name) {
 } // namespace
 
 FARPROC LoadWinINetProc(const char* name) {
-    if (!g_library) g_library = LoadSystemLibrary(g_libraryName);
+    if (!g_library) g_library = LoadSystemLibrary(g_libraryName ? g_libraryName : "WinINet.dll");
     if (!g_library) return nullptr;
     return GetProcAddress(g_library, name);
 }

@@ -48,10 +48,6 @@ double ProbeTempFolderSpace(char drive) {
     return free;
 }
 
-std::string Text(const TGFileInfo& package, std::string_view key, std::string_view defaultText) {
-    return LangString(package, key, defaultText);
-}
-
 } // namespace
 
 std::string SetupTempDir() {
@@ -71,9 +67,13 @@ bool FindRoomiestTempDrive() {
     if (!g_bestTempBase.empty()) return true;
     if (g_driveSearched) return false;
     g_driveSearched = true;
-    DriveSpace drives[] = {{'C', 0}, {'D', 0}, {'E', 0}};
-    for (DriveSpace& drive : drives)
-        drive.freeBytes = ProbeTempFolderSpace(drive.letter);
+    // Drives C:, D: and E:, filled in place (a table of start values would be writable
+    // data, a file block of its own).
+    DriveSpace drives[3];
+    for (int i = 0; i < 3; ++i) {
+        drives[i].letter = static_cast<char>('C' + i);
+        drives[i].freeBytes = ProbeTempFolderSpace(drives[i].letter);
+    }
     const std::string temp = TempDir(false);
     const char current = temp.empty() ? '\0' : UpperAscii(temp[0]);
     const char best = RoomiestDrive(current, drives);
@@ -104,19 +104,21 @@ bool HasRoomFor(const std::string& targetDir, const std::string& packagePath) {
 
 bool ConfirmTempSpace(const std::string& targetDir, const TGFileInfo& package) {
     const SpaceQuestionTexts texts{
-        Text(package, "s2", "Zavrex will extract files to your Temp Drive (<DRIVE>)<P>"),
-        Text(package, "s3", "Limited Free Space on your Temp Drive! (<DRIVE>)<P>"),
-        Text(package, "s4",
-             "<P>Estimated space required on your Temp drive is: <T>  <SPACE_REQ> MB<P>"),
-        Text(package, "s5", "Free space available on your Temp drive is: <T>  <SPACE_AVAIL> MB<P>"),
-        Text(package, "s6", "<P>Continue with Setup?<P>"),
+        LangString(package, "s2", "Zavrex will extract files to your Temp Drive (<DRIVE>)<P>"),
+        LangString(package, "s3", "Limited Free Space on your Temp Drive! (<DRIVE>)<P>"),
+        LangString(package, "s4",
+                   "<P>Estimated space required on your Temp drive is: <T>  <SPACE_REQ> MB<P>"),
+        LangString(package, "s5",
+                   "Free space available on your Temp drive is: <T>  <SPACE_AVAIL> MB<P>"),
+        LangString(package, "s6", "<P>Continue with Setup?<P>"),
     };
     const std::string question =
         SpaceQuestion(texts, targetDir, package.RequiredSpace(ClusterSize(targetDir)),
                       DiskFree(targetDir), package.AlwaysInformSpace());
     if (question.empty()) return true;
-    return ConfirmYesNo(BoxOwner(kOwnerNone), question, Text(package, "Confirm", "Confirm"),
-                        Text(package, "BtnText", kDefaultButtonList), LangCharset(package), 0);
+    return ConfirmYesNo(BoxOwner(kOwnerNone), question, LangString(package, "Confirm", "Confirm"),
+                        LangString(package, "BtnText", kDefaultButtonText), LangCharset(package),
+                        0);
 }
 
 bool ForcePromptEnabled() {

@@ -3,9 +3,11 @@
 #include "support/win/LocalTime.h"
 
 ClockReading LocalClock() {
-    ClockReading reading;
-    reading.local = LocalNow(reading.milliseconds);
-    return reading;
+    // Made from its parts: a reading made first with its start values is copied from
+    // writable data on i686, which takes a file block of its own.
+    int milliseconds = 0;
+    const LocalDateTime local = LocalNow(milliseconds);
+    return {local, milliseconds};
 }
 
 int64_t NowSeconds() {

@@ -5,7 +5,9 @@
 
 namespace {
 
-const char* g_cngLibrary = "bcrypt.dll";
+// Null for the system's library (no writable pointer with a start value: such data
+// takes a file block of its own).
+const char* g_cngLibrary = nullptr;
 
 // In the order of the members of CngCalls.
 const char* const kCngProcNames[] = {"BCryptOpenAlgorithmProvider",
@@ -28,7 +30,7 @@ void SetCngLibraryName(const char* fileName) {
 }
 
 bool LoadCng(ModuleHandle& library, CngCalls& calls) {
-    library.Reset(LoadSystemLibrary(g_cngLibrary));
+    library.Reset(LoadSystemLibrary(g_cngLibrary ? g_cngLibrary : "bcrypt.dll"));
     if (!library) return false;
     void* procs[kCngProcCount];
     for (int i = 0; i < kCngProcCount; ++i) {

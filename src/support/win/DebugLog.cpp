@@ -9,7 +9,9 @@
 
 namespace {
 bool g_logEnabled = false;
-std::string g_indent = "   ";
+// Empty until set: then the usual three blanks. (A text with a start value would be
+// writable data with start values, a file block of its own.)
+std::string g_indent;
 } // namespace
 
 void SetLogEnabled(bool enabled) {
@@ -32,7 +34,12 @@ std::string LogFileName() {
 void WriteLog(std::string_view message) {
     if (!g_logEnabled) return;
     AppendToFile(LogFileName(),
-                 LogLineText(LogTimeText(LocalNow()), GetCurrentThreadId(), g_indent, message));
+                 LogLineText(LogTimeText(LocalNow()), GetCurrentThreadId(),
+                             g_indent.empty() ? std::string_view("   ") : g_indent, message));
+}
+
+void WriteLog(const char* message) {
+    WriteLog(std::string_view(message));
 }
 
 void WriteLogf(const char* format, ...) {

@@ -12,12 +12,15 @@
 
 void SetLogEnabled(bool enabled);
 bool LogEnabled();
-// Replaces the text written between the thread id and the message ("   " until set).
+// Replaces the text written between the thread id and the message ("   " until set,
+// and for an empty `indent`).
 void SetLogIndent(std::string_view indent);
 // Full path of the log file, worked out on first use (see `LogFileNameFor`).
 std::string LogFileName();
 // Appends one line when the log is enabled; otherwise touches nothing. A line that
 // cannot be written is lost without a message.
 void WriteLog(std::string_view message);
+// The same for a zero-terminated text: a call with a literal is shorter so.
+void WriteLog(const char* message);
 // `WriteLog` of the text that `FormatText` makes of `format` and its arguments.
 void WriteLogf(const char* format, ...) STUB_PRINTF_FORMAT(1, 2);

@@ -9,11 +9,15 @@ bool Loaded(HMODULE module) {
     return reinterpret_cast<UINT_PTR>(module) > 32;
 }
 
+// A constant table: the list written out in the loop is copied from writable data on
+// i686, which takes a file block of its own.
+constexpr const char* kUiLibraries[] = {"shell32.dll", "USP10.dll", "MSLS31.dll", kRichEditLibrary};
+
 } // namespace
 
 void PreloadUiLibraries() {
     const UINT previousMode = SetErrorMode(SEM_NOOPENFILEERRORBOX);
-    for (const char* library : {"shell32.dll", "USP10.dll", "MSLS31.dll", kRichEditLibrary})
+    for (const char* library : kUiLibraries)
         LoadSystemLibrary(library);
     SetErrorMode(previousMode);
 }
