@@ -21,7 +21,7 @@ ExtractionPrompts::ExtractionPrompts(const TGFileInfo& package)
     : volumeText_(LangString(package, "s8",
                              "Please insert <B>DISK #<DISK_NUM></B> and press OK to continue")),
       volumeCaption_(LangString(package, "Attention", "Attention")),
-      buttons_(LangString(package, "BtnText", kDefaultButtonList)), charset_(LangCharset(package)) {
+      buttons_(LangString(package, "BtnText", kDefaultButtonText)), charset_(LangCharset(package)) {
 }
 
 bool ExtractionPrompts::AskForVolume(int volume) {

@@ -70,7 +70,7 @@ void RunWebInstaller(const std::string& agentName) {
 void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
                       const std::string& fileName) {
     const TGFileInfo& self = StubFileInfo();
-    const std::string buttons = LangString(self, "BtnText", kDefaultButtonList);
+    const std::string buttons = LangString(self, "BtnText", kDefaultButtonText);
     const int charset = LangCharset(self);
     std::string errorText;
     bool declined = false; // No to the download question

@@ -18,5 +18,9 @@ extern const char kUnreadLibraryMessage[];
 #define __N(msgid) (+kUnreadLibraryMessage)
 
 #include <string>
+#include <string_view>
 
 extern template class std::basic_string<char>;
+// std::string_view too: its members that are not inlined, and the range-check text that
+// its substr passes to the library, are then in the program once, not once per file.
+extern template class std::basic_string_view<char>;

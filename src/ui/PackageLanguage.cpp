@@ -2,8 +2,7 @@
 
 #include "ui/LanguageStrings.h"
 
-std::string LangString(const TGFileInfo& package, std::string_view key,
-                       std::string_view defaultText) {
+std::string LangString(const TGFileInfo& package, const char* key, const char* defaultText) {
     return LangString(package.LanguageBlock(), key, defaultText);
 }
 

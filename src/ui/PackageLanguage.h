@@ -7,8 +7,9 @@
 
 #include "package/FileInfo.h"
 
-std::string LangString(const TGFileInfo& package, std::string_view key,
-                       std::string_view defaultText);
+// `key` and `defaultText` are zero-terminated: the callers pass literals, and a
+// pointer each is a shorter call than a view each.
+std::string LangString(const TGFileInfo& package, const char* key, const char* defaultText);
 int LangCharset(const TGFileInfo& package);
 int LangFontSize(const TGFileInfo& package);
 std::string LangFontName(const TGFileInfo& package);

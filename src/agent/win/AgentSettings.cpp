@@ -49,7 +49,7 @@ std::string ReadOriginalText(const char* section, const char* key) {
 AgentBoxStyle ReadAgentBoxStyle() {
     const std::string file = SettingsFilePath();
     AgentBoxStyle style;
-    style.buttons = Text(kMsgBox, "BtnText", kDefaultButtonList.data());
+    style.buttons = Text(kMsgBox, "BtnText", kDefaultButtonText);
     style.errorCaption = Text(kMsgBox, "Error", "Error");
     style.confirmCaption = Text(kMsgBox, "Confirm", "Confirm");
     style.attentionCaption = Text(kMsgBox, "Attention", "Attention");
