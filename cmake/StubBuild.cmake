@@ -96,7 +96,7 @@ function(stub_lean_code target)
             # requires it, and the system calls our window procedures and threads so. This
             # compiler assumes otherwise by default (-mstackrealign) and gives every
             # function with a 16-byte local (a text, a view) a frame pointer and a
-            # realignment of its stack (about 2.7 KB over the kernel).
+            # realignment of its stack (206 functions of the kernel).
             target_compile_options(${target} PRIVATE -mincoming-stack-boundary=4)
             # On x86_64 the functions and constants are packed end to end instead of each
             # padded to 16 bytes (see the launcher).

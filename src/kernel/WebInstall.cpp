@@ -45,9 +45,10 @@ void WriteWebInstallerAgent(const std::string& agentName) {
     WriteFileText(Concat(SetupTempDir(), "\\", agentName), data, FileDosDate(ExePath()), false);
 }
 
+// Out of line: its locals stay out of the caller's frame (short stack addresses).
 // The file belongs to this installer: the same web token and, when this installer
 // pins one, the same SHA-256. A pin that CNG cannot check counts as not matched.
-bool BelongsToThisInstaller(const std::string& path) {
+[[gnu::noinline]] bool BelongsToThisInstaller(const std::string& path) {
     const TGFileInfo& self = StubFileInfo();
     const TGFileInfo file(path);
     if (!self.SameWebToken(file)) return false;

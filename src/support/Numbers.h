@@ -49,8 +49,12 @@ std::string FixedDecimals(double value, int decimals);
 
 // "TRUE" for any non-zero value, "FALSE" for zero.
 std::string BoolText(int64_t value);
-inline constexpr std::string_view kTrueText = "TRUE";
-inline constexpr std::string_view kFalseText = "FALSE";
+// Inline arrays: the program then holds one copy of each text, where a literal would be
+// copied into every file that uses it.
+inline constexpr char kTrueChars[] = "TRUE";
+inline constexpr char kFalseChars[] = "FALSE";
+inline constexpr std::string_view kTrueText{kTrueChars, sizeof(kTrueChars) - 1};
+inline constexpr std::string_view kFalseText{kFalseChars, sizeof(kFalseChars) - 1};
 // The same as a C string, for formatted lines.
 inline const char* TruthText(bool value) {
     return value ? kTrueText.data() : kFalseText.data();

@@ -83,10 +83,11 @@ std::string ErrorAnswerText(HINTERNET request, const std::string& url) {
     return Check404Content(AnswerStart(request), url, NotFoundText(url));
 }
 
+// Out of line: its locals stay out of the caller's frame (short stack addresses).
 // Deletes the partial files of other copies of the resource: every file named as
 // `target` with a further extension. Not `target` itself, which the system's pattern
 // "name.*" finds as well: an old target stays until a new one is complete.
-void DeleteOlderPartials(const std::string& target) {
+[[gnu::noinline]] void DeleteOlderPartials(const std::string& target) {
     const std::string folder = target.substr(0, FolderPartLength(target));
     const std::string prefix = Concat(FileNamePart(target), ".");
     ForEachFound(Concat(target, ".*"), [&](const WIN32_FIND_DATAA& entry) {
@@ -122,9 +123,10 @@ bool WriteToPartial(Body& body, std::string_view data) {
     return body.file && WriteAll(body.file.Get(), data);
 }
 
+// Out of line: its locals stay out of the caller's frame (short stack addresses).
 // Reads the answer to its end, or until the abort flag is set or the partial file
 // cannot take more (a gap would make the next attempt continue wrong bytes).
-void ReadBody(HINTERNET request, Body& body) {
+[[gnu::noinline]] void ReadBody(HINTERNET request, Body& body) {
     const int32_t chunk = DownloadReadSize(body.size);
     ReadPace pace(kReadPeriodUs, kReadMaxLagUs, SteadyMicroseconds());
     for (;;) {
@@ -149,6 +151,7 @@ void ReadBody(HINTERNET request, Body& body) {
     }
 }
 
+// Out of line: its locals stay out of the caller's frame (short stack addresses).
 // Continues `body.partial` (`body.position` bytes) with the rest of the resource:
 // asks for it with a Range header and keeps the answer in `request` when it is a 206
 // for exactly those bytes of the same copy (Last-Modified `stamp`), or a 200 with the
@@ -156,8 +159,9 @@ void ReadBody(HINTERNET request, Body& body) {
 // nothing because the partial file is complete already; false when the partial file
 // was discarded and the download must start over. An error status or a failed open
 // sets `errorText` and keeps the partial file.
-bool ContinuePartial(const InternetHandle& internet, const std::string& url, uint32_t stamp,
-                     InternetHandle& request, Body& body, std::string& errorText) {
+[[gnu::noinline]] bool ContinuePartial(const InternetHandle& internet, const std::string& url,
+                                       uint32_t stamp, InternetHandle& request, Body& body,
+                                       std::string& errorText) {
     // The plain answer is closed first: some servers allow one connection per client.
     request.Reset();
     if (body.position == body.size) return true;

@@ -57,11 +57,12 @@ bool WritePiece(HANDLE file, std::string_view piece) {
 
 enum class RecordResult { Written, NotWritten, Damaged, Stopped };
 
+// Out of line: its locals stay out of the caller's frame (short stack addresses).
 // Writes the body of the stream's current record below `targetDir`. A name that would
 // leave the folder is refused like a failed write: reported, and NotWritten.
-RecordResult ExtractRecord(RecordStream& stream, const std::string& targetDir,
-                           ProgressCallback progress, ExtractionHost& host,
-                           std::string& engineName) {
+[[gnu::noinline]] RecordResult ExtractRecord(RecordStream& stream, const std::string& targetDir,
+                                             ProgressCallback progress, ExtractionHost& host,
+                                             std::string& engineName) {
     const RecordHeader& header = stream.Current().header;
     if (!header.engineName.empty()) engineName = header.engineName;
     // Either separator may part the folders of a name; the system's is the backslash.
@@ -109,9 +110,11 @@ RecordResult ExtractRecord(RecordStream& stream, const std::string& targetDir,
     return RecordResult::Written;
 }
 
+// Out of line: its locals stay out of the caller's frame (short stack addresses).
 // The kernel with the package's header blocks, as the auto-update agent.
-void WriteAgent(ByteSource& firstVolume, int64_t firstRecordOffset, const std::string& packagePath,
-                const std::string& targetDir, const std::string& agentName) {
+[[gnu::noinline]] void WriteAgent(ByteSource& firstVolume, int64_t firstRecordOffset,
+                                  const std::string& packagePath, const std::string& targetDir,
+                                  const std::string& agentName) {
     std::string head;
     if (firstRecordOffset <= 0 || !TryResize(head, static_cast<size_t>(firstRecordOffset)) ||
         ReadFully(firstVolume, 0, head.data(), head.size()) != head.size())
