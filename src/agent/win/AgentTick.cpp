@@ -30,8 +30,10 @@ constexpr WPARAM kCheckingInfo = 40;
 constexpr LPARAM kBefore = 1;
 constexpr LPARAM kAfter = 2;
 
+// Out of line: its locals stay out of the caller's frame (short stack addresses).
 // What the user is told after an interactive check that offered nothing.
-void ReportUnhandledCheck(const std::string& infoError, int code, const std::string& codeText) {
+[[gnu::noinline]] void ReportUnhandledCheck(const std::string& infoError, int code,
+                                            const std::string& codeText) {
     std::string reason;
     const bool connected = InternetConnected(reason);
     DebugPrintf("%lu TestMode=%s InternetConnected=%s\r\n", GetCurrentProcessId(),

@@ -12,10 +12,11 @@
 
 namespace {
 
+// Out of line: its locals stay out of the caller's frame (short stack addresses).
 // `text` converted from the ANSI to the OEM code page, in which the command processor
 // reads batch files; nothing when a character has no exact OEM form: its stand-in "?"
 // would be a wildcard in a DEL line, and a look-alike ("e" for "é") another file.
-std::optional<std::string> OemText(const std::string& text) {
+[[gnu::noinline]] std::optional<std::string> OemText(const std::string& text) {
     if (text.empty()) return text;
     const int length = static_cast<int>(text.size());
     const int wideLength =

@@ -39,7 +39,8 @@ HWND MakeControl(HWND parent, uint32_t style, bool& rich) {
     return control;
 }
 
-void MarkBold(HWND control, const std::vector<CharacterRange>& ranges) {
+// Out of line: its locals stay out of the caller's frame (short stack addresses).
+[[gnu::noinline]] void MarkBold(HWND control, const std::vector<CharacterRange>& ranges) {
     for (const CharacterRange& range : ranges) {
         CHARRANGE selection{range.first, range.last};
         SendMessageA(control, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
@@ -53,7 +54,8 @@ void MarkBold(HWND control, const std::vector<CharacterRange>& ranges) {
     SendMessageA(control, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&none));
 }
 
-PixelSize Measure(HWND control, HFONT font, const std::string& plain) {
+// Out of line: its locals stay out of the caller's frame (short stack addresses).
+[[gnu::noinline]] PixelSize Measure(HWND control, HFONT font, const std::string& plain) {
     HDC dc = GetDC(control);
     if (!dc) return {};
     HGDIOBJ previousFont = SelectObject(dc, font);
