@@ -10,16 +10,13 @@
 #include "support/TextEdit.h"
 #include "support/win/CommandLine.h"
 #include "support/win/DebugLog.h"
+#include "support/win/Folders.h"
 #include "support/win/ProcessWindows.h"
 #include "support/win/SystemInfo.h"
 
 namespace {
 
 constexpr WPARAM kRunUpdateCycle = 31;
-
-bool FileExists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 LPARAM NumberOr0(const std::string& text) {
     return static_cast<LPARAM>(ParseInt64(text).value_or(0));
@@ -35,7 +32,7 @@ bool HandleParamOK(bool xCopyWasRunning) {
     WriteLog("HandleParamOK() --- Start");
     bool posted = false;
     const std::string copyPath = Concat(ExeDir(true), "X_", FileNamePart(ExePath()));
-    const bool copyExists = FileExists(copyPath);
+    const bool copyExists = PathExists(copyPath);
 
     const int64_t stop = SwitchInt("/STOP=", -1);
     if (stop >= 0 && copyExists) {

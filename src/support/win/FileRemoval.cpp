@@ -4,14 +4,7 @@
 
 #include "support/FilePaths.h"
 #include "support/win/FolderListing.h"
-
-namespace {
-
-bool Exists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-} // namespace
+#include "support/win/Folders.h"
 
 bool DeleteFiles(const std::string& mask, bool clearAttributes) {
     const std::string folder = mask.substr(0, FolderPartLength(mask));
@@ -29,7 +22,7 @@ bool DeleteFiles(const std::string& mask, bool clearAttributes) {
 
 bool RemoveTree(const std::string& folder, bool clearAttributes) {
     if (folder.empty()) return false;
-    const bool existed = Exists(folder);
+    const bool existed = PathExists(folder);
     const std::string all = JoinPath(folder, "*.*");
     DeleteFiles(all, clearAttributes);
     ForEachFound(all, [&](const WIN32_FIND_DATAA& entry) {
@@ -43,5 +36,5 @@ bool RemoveTree(const std::string& folder, bool clearAttributes) {
         return false;
     });
     RemoveDirectoryA(folder.c_str());
-    return existed && !Exists(folder);
+    return existed && !PathExists(folder);
 }

@@ -1,5 +1,7 @@
 #include "ui/win/MarkupMessageBox.h"
 
+#include <memory>
+
 #include "support/TextSearch.h"
 #include "support/win/Handles.h"
 #include "support/win/SystemInfo.h"
@@ -113,7 +115,10 @@ void RunBoxLoop(MessageBoxState& box) {
 int MarkupMessageBox(HWND owner, const std::string& text, const std::string& caption, int timeoutMs,
                      uint32_t style, const std::string& buttonList) {
     EnsureRichEditLoaded();
-    MessageBoxState box;
+    // On the heap: the state is large (the button captions), and the other locals then
+    // stay within the short forms of stack addresses.
+    const std::unique_ptr<MessageBoxState> state(new MessageBoxState);
+    MessageBoxState& box = *state;
     box.previousWindow = GetActiveWindow();
     if (box.previousWindow) EnableWindow(box.previousWindow, FALSE);
     box.timeoutMs = timeoutMs;
