@@ -7,6 +7,7 @@
 #include "support/win/Disks.h"
 #include "support/win/FileIO.h"
 #include "support/win/SystemError.h"
+#include "ui/LanguageStrings.h"
 #include "ui/PackageLanguage.h"
 #include "ui/win/MessageBoxes.h"
 
@@ -20,8 +21,8 @@ int g_saveFailureCount = 0;
 ExtractionPrompts::ExtractionPrompts(const TGFileInfo& package)
     : volumeText_(LangString(package, "s8",
                              "Please insert <B>DISK #<DISK_NUM></B> and press OK to continue")),
-      volumeCaption_(LangString(package, "Attention", "Attention")),
-      buttons_(LangString(package, "BtnText", kDefaultButtonText)), charset_(LangCharset(package)) {
+      volumeCaption_(LangString(package, kAttentionText, kAttentionText)),
+      buttons_(LangString(package, kButtonTextKey, kDefaultButtonText)), charset_(LangCharset(package)) {
 }
 
 bool ExtractionPrompts::AskForVolume(int volume) {

@@ -10,6 +10,7 @@
 #include "package/win/TempFolder.h"
 #include "paths/ExecutableExitCode.h"
 #include "support/Numbers.h"
+#include "support/Switches.h"
 #include "support/win/CommandLine.h"
 #include "support/win/DebugOutput.h"
 #include "support/win/FileRemoval.h"
@@ -17,6 +18,7 @@
 #include "support/win/MessagePump.h"
 #include "support/win/ProcessWindows.h"
 #include "support/win/SystemInfo.h"
+#include "ui/LanguageStrings.h"
 #include "ui/PackageLanguage.h"
 #include "ui/win/MessageBoxes.h"
 
@@ -79,9 +81,9 @@ void RunPackage(HWND mainWindow) {
         RunWebInstaller(agentName);
     } else {
         std::string packagePath = ExePath();
-        const std::string firstVolume = SwitchValue("/SpanDiskFName1=");
+        const std::string firstVolume = SwitchValue(kSpanDiskNameSwitch);
         if (!firstVolume.empty()) packagePath = firstVolume;
-        const bool hidden = HasSwitch("/hide") || stub.RunHidden();
+        const bool hidden = HasSwitch(kHideSwitch) || stub.RunHidden();
         ExtractAndRunSetup(SetupTempDir(), packagePath, agentName, CommandTail(), !hidden);
     }
     RemoveTree(SetupTempDir(), false);
@@ -122,7 +124,7 @@ bool ExtractAndRunSetup(const std::string& targetDirIn, const std::string& packa
                  LangString(package, "s7",
                             "Bad CRC!<P>This indicates that your setup file might be "
                             "corrupted..."),
-                 LangString(package, "Error", "Error"), prompts.Buttons(), charset);
+                 LangString(package, kErrorText, kErrorText), prompts.Buttons(), charset);
     } else if (result == ExtractionResult::Complete || result == ExtractionResult::WriteFailed) {
         // A package without an engine, a file that could not be written (its box was
         // shown), or a close right after the last file.

@@ -25,7 +25,6 @@ constexpr DWORD kMainWindowStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN; //
 constexpr DWORD kChildVisible = WS_CHILD | WS_VISIBLE;
 constexpr int kHebrewCharset = 177;
 constexpr int kArabicCharset = 178;
-constexpr char kIconName[] = "MainIcon";
 
 HWND g_mainWindow = nullptr;
 HWND g_statusLine = nullptr;
@@ -55,7 +54,7 @@ void CreateControls(HWND window) {
     g_activityBar = CreateChild(window, PROGRESS_CLASSA, WS_CHILD, mirrored ? 70 : 416, 20, 46, 13);
     HoldUnseenSteps(g_progressBar, g_activityBar);
     SetTimer(window, kMainTimer, 1000, nullptr);
-    SetStatusFont(CreateFontA(-11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Tahoma"));
+    SetStatusFont(CreateFontA(-11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kDefaultFontName));
 }
 
 void Paint(HWND window) {
@@ -64,7 +63,7 @@ void Paint(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    DrawIcon(dc, 18, 20, LoadIconA(GetModuleHandleA(nullptr), kIconName));
+    DrawIcon(dc, 18, 20, LoadIconA(GetModuleHandleA(nullptr), kMainIconName));
     EndPaint(window, &paint);
 }
 
@@ -114,7 +113,7 @@ WNDCLASSA MainWindowClass() {
     windowClass.style = CS_DBLCLKS;
     windowClass.lpfnWndProc = MainWindowProc;
     windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hIcon = LoadIconA(windowClass.hInstance, kIconName);
+    windowClass.hIcon = LoadIconA(windowClass.hInstance, kMainIconName);
     windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     windowClass.lpszClassName = StubClassName().c_str();
     return windowClass;

@@ -7,6 +7,7 @@
 #include "support/FilePaths.h"
 #include "support/Lists.h"
 #include "support/Numbers.h"
+#include "support/Switches.h"
 #include "support/TextEdit.h"
 #include "support/win/CommandLine.h"
 #include "support/win/DebugLog.h"
@@ -57,7 +58,7 @@ bool HandleParamOK(bool xCopyWasRunning) {
         if (!xCopyWasRunning && test > 0) Post(copyPath, wm_ShutDown, 2, 0);
         posted = true;
     }
-    const std::string transient = SwitchValue("/TRANSIENTx=");
+    const std::string transient = SwitchValue(kTransientSwitch);
     if (!transient.empty()) ParseTransientOptions(transient);
     WriteLog("HandleParamOK() --- End");
     return posted;

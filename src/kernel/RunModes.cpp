@@ -4,6 +4,7 @@
 
 #include "kernel/KernelState.h"
 #include "support/FilePaths.h"
+#include "support/Switches.h"
 #include "support/win/CommandLine.h"
 #include "support/win/SystemInfo.h"
 
@@ -22,7 +23,7 @@ void DecideStartRoleOfThisRun() {
     facts.fileName = FileNamePart(ExePath());
     facts.agentExeName = package.AgentExeName();
     facts.cdSpanned = package.IsCdSpanned();
-    facts.spanLevel = SwitchInt("/SpanCdLvl=", 1);
+    facts.spanLevel = SwitchInt(kSpanLevelSwitch, 1);
     g_role = DecideStartRole(facts);
 }
 

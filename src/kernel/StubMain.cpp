@@ -10,6 +10,7 @@
 #include "kernel/RunModes.h"
 #include "kernel/SpanRelaunch.h"
 #include "support/Numbers.h"
+#include "support/Switches.h"
 #include "support/win/CommandLine.h"
 #include "support/win/DebugLog.h"
 #include "support/win/DebugOutput.h"
@@ -56,7 +57,7 @@ void DoRunStubWin() {
             break;
         case StartRole::AgentCopy:
             // The options that the plain agent passed on hold from the copy's start.
-            ParseTransientOptions(SwitchValue("/TRANSIENTx="));
+            ParseTransientOptions(SwitchValue(kTransientSwitch));
             WriteLog("CheckTestMode");
             CheckTestMode(true);
             WriteLog("WinMain");

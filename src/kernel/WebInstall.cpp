@@ -5,6 +5,7 @@
 #include "kernel/KernelState.h"
 #include "kernel/Launch.h"
 #include "kernel/MainWindow.h"
+#include "net/ErrorPage.h"
 #include "net/win/HttpClient.h"
 #include "package/SpaceRules.h"
 #include "package/Trailer.h"
@@ -14,6 +15,7 @@
 #include "support/Lists.h"
 #include "support/Numbers.h"
 #include "support/PathText.h"
+#include "support/Switches.h"
 #include "support/TextEdit.h"
 #include "support/win/CommandLine.h"
 #include "support/win/FileDigest.h"
@@ -21,14 +23,13 @@
 #include "support/win/Folders.h"
 #include "support/win/MessagePump.h"
 #include "support/win/SystemInfo.h"
+#include "ui/LanguageStrings.h"
 #include "ui/PackageLanguage.h"
 #include "ui/win/MessageBoxes.h"
 
 namespace {
 
 constexpr char kDeclined[] = "!";
-constexpr char kBadToken[] = "Bad Secret Token!";
-constexpr char kDownloadAborted[] = "Download Aborted";
 // A certificate that follows the package is at most this long; a longer tail is kept.
 constexpr uint64_t kCertificateLimit = 10000;
 // Trailer byte 69 (IsAutoUpdateProg) lies this many bytes before the end of the file.
@@ -71,13 +72,13 @@ void RunWebInstaller(const std::string& agentName) {
 void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
                       const std::string& fileName) {
     const TGFileInfo& self = StubFileInfo();
-    const std::string buttons = LangString(self, "BtnText", kDefaultButtonText);
+    const std::string buttons = LangString(self, kButtonTextKey, kDefaultButtonText);
     const int charset = LangCharset(self);
     std::string errorText;
     bool declined = false; // No to the download question
     bool deleteAfter = false;
     const std::string localPath = SetTrailingBackslash(source, true) + fileName;
-    const bool hide = HasSwitch("/hide") || self.RunHidden();
+    const bool hide = HasSwitch(kHideSwitch) || self.RunHidden();
     const std::string url = Concat(source, "/", fileName);
     std::string target;
 
@@ -97,7 +98,7 @@ void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
                            "is properly set.<p><p>Continue with Setup?<p><P>Size: <SIZE> MB<P>"),
                 "<SIZE>", FormatMegabytes(static_cast<double>(size)));
             declined = !ConfirmYesNo(BoxOwner(kOwnerNone), text,
-                                     LangString(self, "Confirm", "Confirm"), buttons, charset,
+                                     LangString(self, kConfirmText, kConfirmText), buttons, charset,
                                      0); // no time-out
             if (declined) errorText = kDeclined;
         }
@@ -129,17 +130,17 @@ void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
     }
 
     if (errorText.empty() && !BelongsToThisInstaller(target))
-        errorText = Check404Page(target, {}, url, kBadToken);
+        errorText = Check404Page(target, {}, url, kBadTokenText);
     if (errorText.empty() && !MainLoopQuitRequested())
         ExtractAndRunSetup(tempFolder, target, std::string(), CommandTail(), !hide);
     if (deleteAfter) DeleteFileA(target.c_str());
 
     if (errorText.empty()) return;
     // No engine ran: the user declined or stopped the download, or it failed.
-    const bool cancelled = declined || errorText == kDownloadAborted || MainLoopQuitRequested();
+    const bool cancelled = declined || errorText == kDownloadAbortedText || MainLoopQuitRequested();
     SetStubExitCode(cancelled ? kExitUserCancelled : kExitInstallFailure);
     // A closed window ends the work without a further box.
     if (errorText != kDeclined && !MainLoopQuitRequested())
-        ErrorBox(BoxOwner(kOwnerNone), errorText, LangString(self, "Error", "Error"), buttons,
+        ErrorBox(BoxOwner(kOwnerNone), errorText, LangString(self, kErrorText, kErrorText), buttons,
                  charset);
 }

@@ -6,6 +6,8 @@
 
 // Bytes of a downloaded file that the check reads (from its start).
 inline constexpr int kErrorPageProbeSize = 10000;
+// The message of a downloaded file whose token does not match, when it is no error page.
+alignas(1) inline constexpr char kBadTokenText[] = "Bad Secret Token!";
 
 // True when `content` (any bytes, zero bytes included) looks like a server's error page.
 // Each marker's first occurrence in the whole content is found, ignoring the case of

@@ -2,6 +2,7 @@
 
 #include "support/Numbers.h"
 #include "support/PathText.h"
+#include "support/Switches.h"
 #include "support/TextEdit.h"
 #include "support/TextSearch.h"
 
@@ -34,6 +35,6 @@ std::string EngineCommandLine(const EngineLaunch& launch) {
     if (command.find("/OriginExe=") == std::string::npos)
         Append(command, " /OriginExe=\"", launch.originExe, "\"");
     if (launch.isAgent) command += " /AutoUpdateProg";
-    command = RemoveSwitch(command, "/SpanCdLvl=");
-    return RemoveSwitch(command, "/SpanDiskFName1=");
+    command = RemoveSwitch(command, kSpanLevelSwitch);
+    return RemoveSwitch(command, kSpanDiskNameSwitch);
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
+alignas(1) constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 } // namespace
 

@@ -2,5 +2,8 @@
 // closed or destroyed, tested by the download loops.
 #pragma once
 
+// The reason that an aborted download gives.
+alignas(1) inline constexpr char kDownloadAbortedText[] = "Download Aborted";
+
 void SetDownloadAbort(bool abort);
 bool DownloadAbortRequested();

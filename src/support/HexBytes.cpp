@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr char kLowerDigits[] = "0123456789abcdef";
+alignas(1) constexpr char kLowerDigits[] = "0123456789abcdef";
 
 int DigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -7,7 +7,7 @@
 
 // The text is an inline array, so that the program holds one copy of it: a literal
 // would be copied into every file that uses the list.
-inline constexpr char kDefaultButtonText[] = "|&OK|&Cancel|&Yes|&No|&Abort|&Retry|&Ignore|";
+alignas(1) inline constexpr char kDefaultButtonText[] = "|&OK|&Cancel|&Yes|&No|&Abort|&Retry|&Ignore|";
 inline constexpr std::string_view kDefaultButtonList{kDefaultButtonText,
                                                      sizeof(kDefaultButtonText) - 1};
 inline constexpr std::string_view kDefaultCaptionList = "|Error|Attention|Confirm|";

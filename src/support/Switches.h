@@ -7,6 +7,12 @@
 #include <string>
 #include <string_view>
 
+// Switches that more than one part of the program reads or writes.
+alignas(1) inline constexpr char kSpanDiskNameSwitch[] = "/SpanDiskFName1=";
+inline constexpr char kSpanLevelSwitch[] = "/SpanCdLvl=";
+inline constexpr char kTransientSwitch[] = "/TRANSIENTx=";
+inline constexpr char kHideSwitch[] = "/hide";
+
 // `commandLine` without the program's path: the quoted `exePath` is removed first,
 // else the bare one followed by a blank or the end (case-insensitively), then the rest
 // is trimmed. Only the start of the line (after blanks) is looked at, where the system

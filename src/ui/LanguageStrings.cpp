@@ -60,11 +60,11 @@ int LanguageChoice::Charset(std::string_view block) {
 }
 
 int LanguageChoice::FontSize(std::string_view block) {
-    return IntegerOr(String(block, "FontSize", "8"), 8);
+    return IntegerOr(String(block, kFontSizeKey, "8"), 8);
 }
 
 std::string LanguageChoice::FontName(std::string_view block) {
-    return String(block, "FontName", "Tahoma");
+    return String(block, kFontNameKey, kDefaultFontName);
 }
 
 void SetUserLanguageSource(LanguageNameSource source) {

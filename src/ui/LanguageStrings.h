@@ -11,6 +11,17 @@
 #include <string>
 #include <string_view>
 
+// Entry names and defaults that the package's language strings and the agent's
+// "MsgBox" settings share; one copy each in the program. A caption's entry carries
+// its own name as the default text.
+inline constexpr char kButtonTextKey[] = "BtnText";
+inline constexpr char kConfirmText[] = "Confirm";
+inline constexpr char kErrorText[] = "Error";
+inline constexpr char kAttentionText[] = "Attention";
+inline constexpr char kFontNameKey[] = "FontName";
+inline constexpr char kFontSizeKey[] = "FontSize";
+inline constexpr char kDefaultFontName[] = "Tahoma";
+
 inline constexpr char kLanguageBlockSeparator = '\x02';
 inline constexpr char kLanguageSectionSeparator = '\x01';
 // The result of a section search that found nothing.

@@ -11,6 +11,7 @@
 #include "kernel/KernelState.h"
 #include "kernel/Launch.h"
 #include "kernel/MainWindow.h"
+#include "net/ErrorPage.h"
 #include "net/win/HttpClient.h"
 #include "support/DownloadAbort.h"
 #include "support/FilePaths.h"
@@ -47,8 +48,10 @@ void ShowLocalProgress() {
 // The text of a failed UPDATE or INFORM download.
 std::string DownloadFailureText(const std::string& path) {
     if (DownloadAbortRequested()) return ReadAgentText("s3", "File Download Aborted!");
-    if (IsLocalPath(path)) return path + "<P><P>" + ReadAgentText("s4", "File not Found!");
-    return path + "<P><P>" + ReadAgentText("s5", "Unable to Download File!");
+    const bool local = IsLocalPath(path);
+    return Concat(path, "<P><P>",
+                  ReadAgentText(local ? "s4" : "s5",
+                                local ? "File not Found!" : "Unable to Download File!"));
 }
 
 } // namespace
@@ -110,7 +113,7 @@ bool DownloadFileAU(std::string source, const std::string& fileNameGiven, Downlo
         ready = true;
         if (!CheckDownloadedToken(localFile, kind)) {
             ready = false;
-            const std::string message = Check404Page(localFile, {}, path, "Bad Secret Token!");
+            const std::string message = Check404Page(localFile, {}, path, kBadTokenText);
             DeleteFileA(localFile.c_str());
             WriteLogf("ERROR: %s", message.c_str());
             AgentErrorBox(kOwnerNone, message);
@@ -124,10 +127,17 @@ bool DownloadFileAU(std::string source, const std::string& fileNameGiven, Downlo
 }
 
 void ShowDownloadStatus(int kind) {
+    // By kind: the language key and its default text.
+    static const char* const kStatusTexts[][2] = {
+        {"s31", "Downloading INFO File..."},
+        {"s32", "Downloading UPDATE File..."},
+        {"s33", "Downloading INFORM File..."},
+    };
     std::string text;
-    if (kind == kInfoDownload) text = ReadAgentText("s31", "Downloading INFO File...");
-    if (kind == kUpdateDownload) text = ReadAgentText("s32", "Downloading UPDATE File...");
-    if (kind == kInformDownload) text = ReadAgentText("s33", "Downloading INFORM File...");
+    if (kind >= kInfoDownload && kind <= kInformDownload) {
+        const char* const* entry = kStatusTexts[kind - kInfoDownload];
+        text = ReadAgentText(entry[0], entry[1]);
+    }
     const AgentFont font = ReadAgentFont();
     SetStatusText(StatusLineHandle(), text, font.name, font.size, font.charset);
 }
@@ -142,19 +152,16 @@ bool CheckDownloadedToken(const std::string& fileName, int kind) {
 
 bool CheckDownloadSize(std::string source, const std::string& updateName,
                        const std::string& informName) {
-    int32_t expected = SizeOfUpdateFile();
-    std::string name = updateName;
-    if (IsAutoInform()) {
-        name = informName;
-        expected = SizeOfInformFile();
-    }
+    const bool inform = IsAutoInform();
+    const int32_t expected = inform ? SizeOfInformFile() : SizeOfUpdateFile();
+    const std::string name = FileNamePart(inform ? informName : updateName);
     int32_t actual = -1;
-    name = FileNamePart(name);
-    if (TestModeOn()) source = TestModeUrl();
+    const bool testMode = TestModeOn();
+    if (testMode) source = TestModeUrl();
     std::string path = Concat(source, "\\", name);
     if (PathExists(path)) {
         actual = static_cast<int32_t>(FileSizeOf(path));
-    } else if (!TestModeOn() && InternetConnected()) {
+    } else if (!testMode && InternetConnected()) {
         path = Concat(source, "/", name);
         actual = HTTP_GetFileSize(path);
     }

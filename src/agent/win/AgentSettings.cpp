@@ -6,15 +6,15 @@
 #include "support/Lists.h"
 #include "support/win/IniFiles.h"
 #include "support/win/SystemInfo.h"
+#include "ui/LanguageStrings.h"
 
 namespace {
 
-constexpr char kOriginalSetup[] = "OriginalSetup";
 constexpr char kMsgBox[] = "MsgBox";
 // In the order of OriginalNumber.
 const char* const kNumberKeys[] = {"ProbeSecondsInterval", "ProbeSecondsLast",
                                    "ReAskSecondsInterval", "ReAskSecondsLast",
-                                   "VersionOriginal",      "Stamp"};
+                                   "VersionOriginal",      kStampKey};
 
 std::string Text(const char* section, const char* key, const char* defaultValue) {
     return ReadIniString(SettingsFilePath(), section, key, defaultValue);
@@ -31,14 +31,14 @@ std::string SettingsFilePath() {
 }
 
 int64_t ReadOriginalNumber(OriginalNumber key) {
-    return ReadIniInt(SettingsFilePath(), kOriginalSetup, kNumberKeys[key], 0);
+    return ReadIniInt(SettingsFilePath(), kOriginalSetupSection, kNumberKeys[key], 0);
 }
 
 void WriteOriginalNumber(OriginalNumber key, int64_t value) {
     const std::string file = SettingsFilePath();
-    WriteIniInt(file, kOriginalSetup, kNumberKeys[key], value);
+    WriteIniInt(file, kOriginalSetupSection, kNumberKeys[key], value);
     if (key == kProbeSecondsLast || key == kReAskSecondsLast)
-        WriteIniString(file, kOriginalSetup, (std::string("__") + kNumberKeys[key]).c_str(),
+        WriteIniString(file, kOriginalSetupSection, (std::string("__") + kNumberKeys[key]).c_str(),
                        DateTimeText(DateTimeOfSeconds(value)));
 }
 
@@ -49,10 +49,10 @@ std::string ReadOriginalText(const char* section, const char* key) {
 AgentBoxStyle ReadAgentBoxStyle() {
     const std::string file = SettingsFilePath();
     AgentBoxStyle style;
-    style.buttons = Text(kMsgBox, "BtnText", kDefaultButtonText);
-    style.errorCaption = Text(kMsgBox, "Error", "Error");
-    style.confirmCaption = Text(kMsgBox, "Confirm", "Confirm");
-    style.attentionCaption = Text(kMsgBox, "Attention", "Attention");
+    style.buttons = Text(kMsgBox, kButtonTextKey, kDefaultButtonText);
+    style.errorCaption = Text(kMsgBox, kErrorText, kErrorText);
+    style.confirmCaption = Text(kMsgBox, kConfirmText, kConfirmText);
+    style.attentionCaption = Text(kMsgBox, kAttentionText, kAttentionText);
     style.charset = static_cast<int32_t>(ReadIniInt(file, kMsgBox, "CharSet", 0));
     return style;
 }
@@ -60,8 +60,8 @@ AgentBoxStyle ReadAgentBoxStyle() {
 AgentFont ReadAgentFont() {
     const std::string file = SettingsFilePath();
     AgentFont font;
-    font.name = Text(kMsgBox, "FontName", "Tahoma");
-    font.size = static_cast<int32_t>(ReadIniInt(file, kMsgBox, "FontSize", 8));
+    font.name = Text(kMsgBox, kFontNameKey, kDefaultFontName);
+    font.size = static_cast<int32_t>(ReadIniInt(file, kMsgBox, kFontSizeKey, 8));
     font.charset = static_cast<int32_t>(ReadIniInt(file, kMsgBox, "CharSet", 0));
     return font;
 }

@@ -25,6 +25,7 @@ int64_t ReadOriginalNumber(OriginalNumber key);
 void WriteOriginalNumber(OriginalNumber key, int64_t value);
 // A text of the ORIGINAL file, empty when missing.
 std::string ReadOriginalText(const char* section, const char* key);
+inline constexpr char kOriginalSetupSection[] = "OriginalSetup";
 
 inline int64_t ProbeSecondsInterval() { return ReadOriginalNumber(kProbeSecondsInterval); }
 inline void SetProbeSecondsInterval(int64_t s) { WriteOriginalNumber(kProbeSecondsInterval, s); }
@@ -40,7 +41,7 @@ inline int32_t VersionOriginal() {
 inline void SetVersionOriginal(int32_t version) { WriteOriginalNumber(kVersionOriginal, version); }
 inline int32_t OriginalStamp() { return static_cast<int32_t>(ReadOriginalNumber(kOriginalStamp)); }
 inline void SetOriginalStamp(int32_t stamp) { WriteOriginalNumber(kOriginalStamp, stamp); }
-inline std::string OriginalProgramName() { return ReadOriginalText("OriginalSetup", "ProgramName"); }
+inline std::string OriginalProgramName() { return ReadOriginalText(kOriginalSetupSection, "ProgramName"); }
 
 // Section "Directories".
 inline std::string TargetDir() { return ReadOriginalText("Directories", "TargetDir"); }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr char kTestModeKey[] = "HKEY_CURRENT_USER\\Software\\Tervaluk\\Zavrex\\AutoUpdate";
+alignas(1) constexpr char kTestModeKey[] = "HKEY_CURRENT_USER\\Software\\Tervaluk\\Zavrex\\AutoUpdate";
 constexpr DWORD kTestModeReread = 30000;
 
 // The schedule is made at its first use: as a variable with start values that are not

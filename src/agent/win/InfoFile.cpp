@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr char kNewSetup[] = "NewSetup";
-
 TransientOptions g_options;
 
 // The INFO file's key under each transient option; AskBeforeCheck has none.
@@ -32,11 +30,11 @@ int32_t ReadInfoNumber(const char* section, const char* key, int32_t defaultValu
 }
 
 bool ReadInfoFlag(const char* key) {
-    return ReadInfoText(kNewSetup, key, "0") == "1";
+    return ReadInfoText(kNewSetupSection, key, "0") == "1";
 }
 
 bool IsAutoInform() {
-    return ReadIniInt(InfoFilePath(), "General", "AutoInform", 0) == 1;
+    return ReadIniInt(InfoFilePath(), "General", kAutoInformSection, 0) == 1;
 }
 
 TransientOptions& AgentTransientOptions() {
@@ -57,5 +55,5 @@ bool AgentOption(TransientOption option) {
     // The file is read only when the option leaves it the say.
     const bool fileDecides = g_options.values[option] == kTransientNotSet;
     return OverridableFlag(g_options, option,
-                           fileDecides ? ReadInfoText(kNewSetup, kOptionKeys[option], "0") : "");
+                           fileDecides ? ReadInfoText(kNewSetupSection, kOptionKeys[option], "0") : "");
 }

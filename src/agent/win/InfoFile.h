@@ -17,6 +17,8 @@ bool ReadInfoFlag(const char* key);
 // The section names as inline arrays: one copy in the program, not one per file.
 inline constexpr char kNewSetupSection[] = "NewSetup";
 inline constexpr char kAutoInformSection[] = "AutoInform";
+inline constexpr char kVersionNewKey[] = "VersionNew";
+inline constexpr char kStampKey[] = "Stamp";
 
 // Section "NewSetup".
 inline std::string DownloadUrlUpdate() {
@@ -38,10 +40,10 @@ inline std::string InfoProgramName() {
     return ReadInfoText(kNewSetupSection, "ProgramName");
 }
 inline int32_t VersionNew() {
-    return ReadInfoNumber(kNewSetupSection, "VersionNew");
+    return ReadInfoNumber(kNewSetupSection, kVersionNewKey);
 }
 inline int32_t InfoStamp() {
-    return ReadInfoNumber(kNewSetupSection, "Stamp");
+    return ReadInfoNumber(kNewSetupSection, kStampKey);
 }
 inline std::string ValidVersions() {
     return ReadInfoText(kNewSetupSection, "ValidVersions");

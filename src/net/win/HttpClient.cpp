@@ -238,7 +238,7 @@ std::string Download(const InternetHandle& internet, HWND window, const std::str
             DeleteFileA(target.c_str());
             MoveFileA(body.partial.c_str(), target.c_str());
         }
-        return DownloadAbortRequested() ? "Download Aborted" : "";
+        return DownloadAbortRequested() ? kDownloadAbortedText : "";
     }
 }
 

@@ -14,6 +14,7 @@
 #include "support/win/Folders.h"
 #include "support/win/Registry.h"
 #include "support/win/SystemInfo.h"
+#include "ui/LanguageStrings.h"
 #include "ui/PackageLanguage.h"
 #include "ui/win/MessageBoxes.h"
 
@@ -25,7 +26,7 @@ bool g_driveSearched = false;
 std::string g_bestTempBase;
 std::string g_altTempDir;
 
-constexpr char kSpanDiskKey[] = "HKEY_CURRENT_USER\\Software\\Tervaluk\\Zavrex\\SpanDisk";
+alignas(1) constexpr char kSpanDiskKey[] = "HKEY_CURRENT_USER\\Software\\Tervaluk\\Zavrex\\SpanDisk";
 
 std::string TempFolderOn(char drive) {
     return std::string(1, drive) + ":\\TEMP";
@@ -116,8 +117,8 @@ bool ConfirmTempSpace(const std::string& targetDir, const TGFileInfo& package) {
         SpaceQuestion(texts, targetDir, package.RequiredSpace(ClusterSize(targetDir)),
                       DiskFree(targetDir), package.AlwaysInformSpace());
     if (question.empty()) return true;
-    return ConfirmYesNo(BoxOwner(kOwnerNone), question, LangString(package, "Confirm", "Confirm"),
-                        LangString(package, "BtnText", kDefaultButtonText), LangCharset(package),
+    return ConfirmYesNo(BoxOwner(kOwnerNone), question, LangString(package, kConfirmText, kConfirmText),
+                        LangString(package, kButtonTextKey, kDefaultButtonText), LangCharset(package),
                         0);
 }
 

@@ -21,7 +21,7 @@ bool HasExtendedQuery() {
     if (g_extendedQuery == ExtendedQuery::Unknown) {
         HMODULE module = nullptr;
         const bool present =
-            GetLibraryProc("kernel32.dll", "GetDiskFreeSpaceExA", &module) != nullptr;
+            GetLibraryProc(kKernelLibrary, "GetDiskFreeSpaceExA", &module) != nullptr;
         ModuleHandle loaded(module);
         g_extendedQuery = present ? ExtendedQuery::Present : ExtendedQuery::Missing;
     }

@@ -54,7 +54,7 @@ struct ToolHelpFunctions {
 // ToolHelp lives in kernel32, which every program has loaded; older NT versions lack it.
 const ToolHelpFunctions& ToolHelp() {
     static const ToolHelpFunctions functions = [] {
-        const HMODULE kernel = GetModuleHandleA("kernel32.dll");
+        const HMODULE kernel = GetModuleHandleA(kKernelLibrary);
         ToolHelpFunctions bound;
         bound.createSnapshot =
             BindProc<ToolHelpFunctions::SnapshotProc>(kernel, "CreateToolhelp32Snapshot");

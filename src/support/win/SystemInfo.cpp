@@ -102,7 +102,7 @@ HMODULE LoadSystemLibrary(const char* library) {
     using SetDefaultDllDirectoriesProc = BOOL(WINAPI*)(DWORD);
     static const auto setDefaultDllDirectories =
         reinterpret_cast<SetDefaultDllDirectoriesProc>(reinterpret_cast<void*>(
-            GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories")));
+            GetProcAddress(GetModuleHandleA(kKernelLibrary), "SetDefaultDllDirectories")));
     constexpr DWORD kSearchSystem32 = 0x00000800; // LOAD_LIBRARY_SEARCH_SYSTEM32
     if (setDefaultDllDirectories) {
         HMODULE module = LoadLibraryExA(library, nullptr, kSearchSystem32);

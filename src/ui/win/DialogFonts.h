@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "ui/LanguageStrings.h"
+
 struct MessageBoxFontSettings {
-    std::string faceName = "Tahoma";
+    std::string faceName = kDefaultFontName;
     int sizePoints = 8;
     int charset = DEFAULT_CHARSET;
 };

@@ -118,7 +118,7 @@ void RunDialog(HWND owner, const std::string& title, const std::string& buttonCa
     EnsureRichEditLoaded();
 
     const bool defaultFace =
-        options.fontName.empty() || SameTextTrimmed(options.fontName, "Tahoma");
+        options.fontName.empty() || SameTextTrimmed(options.fontName, kDefaultFontName);
     FontHandle buttonFont(
         CreateSwissFont(-PointsToPixels(options.fontSize), options.charset, options.fontName));
     FontHandle textFont(CreateSwissFont(kTextFontHeight, options.charset,

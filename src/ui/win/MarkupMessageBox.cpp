@@ -57,7 +57,7 @@ HICON IconOf(uint32_t style) {
     case MB_ICONASTERISK:
         return LoadIconA(nullptr, MAKEINTRESOURCEA(32516));
     default:
-        return LoadIconA(GetModuleHandleA(nullptr), "MainIcon");
+        return LoadIconA(GetModuleHandleA(nullptr), kMainIconName);
     }
 }
 
