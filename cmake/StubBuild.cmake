@@ -55,7 +55,9 @@ endfunction()
 # (support/StringInstance.h), and no file makes its own reduced-argument variants of
 # the library's functions (-fno-ipa-sra), which the linker could not fold together.
 # The size build (MinSizeRel) also picks the shortest instruction forms (-Oz); code
-# whose speed matters says so where it is built (zlib's decoding loop).
+# whose speed matters says so where it is built (zlib's decoding loop). Our C++ code
+# is not jump-threaded in that build: the threading copies whole blocks of a function
+# for each path of a condition tested twice, as a function with several modes has.
 #
 # Their variables share sections (-fno-data-sections): given a section each, a variable
 # that starts as zeros lands in the file's initialised data with its zeros written out;
@@ -65,6 +67,7 @@ function(stub_lean_code target)
     if(WIN32)
         target_compile_options(${target} PRIVATE
             $<$<CONFIG:MinSizeRel>:-Oz>
+            $<$<AND:$<CONFIG:MinSizeRel>,$<COMPILE_LANGUAGE:CXX>>:-fno-thread-jumps>
             "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti;-fno-threadsafe-statics;-fno-ipa-sra;-fno-sized-deallocation>"
             "$<$<COMPILE_LANGUAGE:CXX>:-include;${PROJECT_SOURCE_DIR}/src/support/StringInstance.h>"
             -fno-asynchronous-unwind-tables -fno-data-sections)
