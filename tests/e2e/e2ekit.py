@@ -36,6 +36,11 @@ def run_line(command_line, timeout=60, cwd=None, env=None):
                                 timeout=timeout + 30, cwd=cwd, env=env)
     lines = out.decode("latin-1").replace("\r\n", "\n").split("\n")
     lines = [line for line in lines if line != ""]
+    errors = err.decode("latin-1")
     if rc != 0 or not lines:
-        return None, lines, err.decode("latin-1")
-    return int(lines[-1]), lines[:-1], err.decode("latin-1")
+        # Said where a failing test shows it: the runner itself failed, which is Wine's
+        # or the machine's doing, not the program's (Wine's "wine client error" lines).
+        print(f"run_line: the runner ended with {rc} and no exit code for {command_line!r};"
+              f" its errors: {errors[-2000:]!r}", file=sys.stderr, flush=True)
+        return None, lines, errors
+    return int(lines[-1]), lines[:-1], errors

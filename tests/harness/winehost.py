@@ -284,6 +284,22 @@ def _detached(args, env, timeout=300):
                    stderr=subprocess.DEVNULL, timeout=timeout)
 
 
+def _end_server(server, env):
+    """Ends a wineserver of ours the way that keeps what it holds: asked to end (it then
+    writes the prefix's registry), again if it is still there after a minute (a loaded
+    machine once left the first request unanswered), and only then by a signal."""
+    for _ in range(2):
+        subprocess.run([WINESERVER, "-k"], env=env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            server.wait(timeout=60)
+            return
+        except subprocess.TimeoutExpired:
+            print("the wineserver did not end when asked; asked again", flush=True)
+    server.terminate()
+    server.wait(timeout=60)
+
+
 class _Session:
     """The run's wineserver with the prefix's services and its desktop.
 
@@ -354,9 +370,7 @@ def serve(owner):
         # manager twice, and two managers answer the service requests in turn.
         maker = subprocess.Popen([WINESERVER, "-f", "-p"], env=env, stdin=subprocess.DEVNULL)
         _detached(["wineboot", "--init"], env)
-        subprocess.run([WINESERVER, "-k"], env=env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        maker.wait(timeout=60)
+        _end_server(maker, env)
         session = _Session(env)
         state["wineserver"] = session.server.pid
         state["ready"] = True

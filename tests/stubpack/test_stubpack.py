@@ -56,8 +56,10 @@ def run(*args, check=None, cwd=None, env=None, program=None):
     if UNDER_WINE and program is None:
         code, out, err = winehost.run([STUBPACK, *map(host_argument, args)], timeout=600,
                                       cwd=cwd, env=env)
-        # Wine's own complaints are not stubpack's.
-        err = b"\n".join(line for line in err.split(b"\n") if b"wine client error" not in line)
+        # Wine's own complaints are not stubpack's, unless the run failed.
+        if check is None or code == check:
+            err = b"\n".join(line for line in err.split(b"\n")
+                              if b"wine client error" not in line)
         # Text written on Windows ends its lines with CR LF.
         out, err = out.replace(b"\r\n", b"\n"), err.replace(b"\r\n", b"\n")
     else:
