@@ -13,33 +13,38 @@
 
 namespace {
 
-enum class ExtendedQuery { Unknown, Missing, Present };
-ExtendedQuery g_extendedQuery = ExtendedQuery::Unknown;
+using FreeSpaceExProc = BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER,
+                                       PULARGE_INTEGER);
+bool g_extendedQueryAsked = false;
+FreeSpaceExProc g_freeSpaceEx = nullptr;
 
-// Old systems lack GetDiskFreeSpaceExA; asked once, by name.
-bool HasExtendedQuery() {
-    if (g_extendedQuery == ExtendedQuery::Unknown) {
+// Old systems lack GetDiskFreeSpaceExA; asked once, by name, and called through the
+// address found, so that the program still loads where it is missing. Dropping the
+// reference to kernel32 cannot unload it: the address stays valid.
+FreeSpaceExProc ExtendedQuery() {
+    if (!g_extendedQueryAsked) {
+        g_extendedQueryAsked = true;
         HMODULE module = nullptr;
-        const bool present =
-            GetLibraryProc(kKernelLibrary, "GetDiskFreeSpaceExA", &module) != nullptr;
+        g_freeSpaceEx = reinterpret_cast<FreeSpaceExProc>(reinterpret_cast<void*>(
+            GetLibraryProc(kKernelLibrary, "GetDiskFreeSpaceExA", &module)));
         ModuleHandle loaded(module);
-        g_extendedQuery = present ? ExtendedQuery::Present : ExtendedQuery::Missing;
     }
-    return g_extendedQuery == ExtendedQuery::Present;
+    return g_freeSpaceEx;
 }
 
-double FreeForCaller(const std::string& root) {
+double FreeForCaller(FreeSpaceExProc freeSpaceEx, const std::string& root) {
     ULARGE_INTEGER available;
-    if (!GetDiskFreeSpaceExA(root.c_str(), &available, nullptr, nullptr)) return -1;
+    if (!freeSpaceEx(root.c_str(), &available, nullptr, nullptr)) return -1;
     return static_cast<double>(available.QuadPart);
 }
 
 } // namespace
 
 double DiskFree(const std::string& path) {
-    if (!HasExtendedQuery()) return DiskFreeClassic(path);
-    double free = FreeForCaller(DiskRoot(path, false));
-    if (free < 0) free = FreeForCaller(DiskRoot(path, true));
+    const FreeSpaceExProc freeSpaceEx = ExtendedQuery();
+    if (!freeSpaceEx) return DiskFreeClassic(path);
+    double free = FreeForCaller(freeSpaceEx, DiskRoot(path, false));
+    if (free < 0) free = FreeForCaller(freeSpaceEx, DiskRoot(path, true));
     return free;
 }
 

@@ -109,7 +109,8 @@ HMODULE LoadSystemLibrary(const char* library) {
         if (module) return module;
     }
     std::string fullPath = SystemDir(true) + library;
-    return LoadLibraryA(fullPath.c_str());
+    // Flags 0 make this LoadLibraryA, which the program then need not import.
+    return LoadLibraryExA(fullPath.c_str(), nullptr, 0);
 }
 
 FARPROC GetLibraryProc(const char* library, const char* procName, HMODULE* module) {
