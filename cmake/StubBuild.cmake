@@ -110,6 +110,22 @@ function(stub_lean_code target)
     endif()
 endfunction()
 
+# x86_64 kernel code of the files named (relative to the calling folder), part of
+# `target`, keeps a frame pointer in the size build. A function whose locals take more
+# than 128 bytes reaches most of them at 4-byte displacements from the stack pointer;
+# with a frame pointer and Windows unwind data (which the kernel's link then drops, see
+# kernel/NoUnwindTables.ld) GCC points it 128 bytes into the frame, so that 256 bytes of
+# locals are reached at 1-byte displacements. It pays in files whose functions have
+# large frames and costs a register and a few bytes per function elsewhere: the files
+# are chosen by measuring each one (2,272 bytes of code in all).
+function(stub_framed_sources target)
+    if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+        set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES
+            COMPILE_OPTIONS
+            "$<$<CONFIG:MinSizeRel>:-fno-omit-frame-pointer;-fasynchronous-unwind-tables>")
+    endif()
+endfunction()
+
 # Windows GUI program without a console window.
 function(stub_gui_program target)
     target_link_options(${target} PRIVATE -mwindows)

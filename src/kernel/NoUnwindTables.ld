@@ -3,12 +3,13 @@
    links no unwinder; what is left comes with a few prebuilt runtime objects (libgcc's
    64-bit division, MinGW's __main, strnlen, ...): the DWARF tables of i686 and, on
    x86_64, the function table (.pdata) with its unwind data (.xdata), which would
-   cover those few functions only. Each of them costs a section of the file. */
+   cover those few functions only, and those that the files built with a frame pointer
+   get (see stub_framed_sources). Each of them costs a section of the file. */
 SECTIONS
 {
   /DISCARD/ : {
     *(.eh_frame) *(.eh_frame.*)
-    *(.pdata) *(.pdata$*) *(.xdata) *(.xdata$*)
+    *(.pdata) *(.pdata$*) *(.pdata.*) *(.xdata) *(.xdata$*) *(.xdata.*)
   }
 }
 INSERT BEFORE .text;
