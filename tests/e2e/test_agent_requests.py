@@ -27,15 +27,20 @@ class AgentRequests(unittest.TestCase):
         if os.path.exists(self.log):
             os.remove(self.log)
         env = winehost.environment(winehost.ensure())
-        proc = subprocess.Popen([winehost.WINE, copy, "--log", winehost.winpath(self.log),
-                                 "--life", "60000",
-                                 "copy,visible,title=Agent copy,class=.AutoUpdate.X_Agent"],
-                                env=env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                start_new_session=True)
+        # Its error output goes to a file, so that a copy that could not start says why.
+        errors = os.path.join(self.folder, "copy.err")
+        with open(errors, "wb") as err:
+            proc = subprocess.Popen([winehost.WINE, copy, "--log", winehost.winpath(self.log),
+                                     "--life", "60000",
+                                     "copy,visible,title=Agent copy,class=.AutoUpdate.X_Agent"],
+                                    env=env, stdout=subprocess.DEVNULL, stderr=err,
+                                    start_new_session=True)
         rc, _, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--exists", ".AutoUpdate.X_Agent"],
                                 timeout=installkit.DEADLINE)
-        self.assertEqual(rc, 0)
+        if rc != 0:
+            with open(errors, "rb") as err:
+                self.fail(f"the copy's window did not come (copy: {proc.poll()}, "
+                          f"boxanswer: {rc}): {err.read().decode(errors='replace')[-2000:]}")
         return copy, proc
 
     def stop_copy(self, copy, proc):

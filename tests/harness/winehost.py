@@ -284,6 +284,41 @@ def _detached(args, env, timeout=300):
                    stderr=subprocess.DEVNULL, timeout=timeout)
 
 
+def _start_server(env, timeout=60):
+    """Starts a persistent wineserver for the prefix and returns once clients can find it.
+
+    This host's Wine keeps each server's socket in a folder of its own under a random
+    name (TMPDIR/wine-XXXXXX) and writes that name into the prefix's file "wineserver";
+    a client that starts before the server has written it makes a folder and a server
+    of its own, and from then on the prefix has two servers that do not know each other
+    (seen: the prefix's maker never ended, as `wineserver -k` reached the other one)."""
+    marker = os.path.join(env["WINEPREFIX"], "wineserver")
+    if os.path.exists(marker):
+        os.unlink(marker)  # the name of an earlier server, which has ended
+    server = subprocess.Popen([WINESERVER, "-f", "-p"], env=env, stdin=subprocess.DEVNULL)
+    temp = env.get("TMPDIR") or "/tmp"
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline and server.poll() is None:
+        try:
+            with open(marker) as f:
+                name = f.read().strip()
+        except OSError:
+            name = ""
+        folder = os.path.join(temp, name) if name else ""
+        try:
+            if folder and any(os.path.exists(os.path.join(folder, entry, "socket"))
+                              for entry in os.listdir(folder) if entry.startswith("server-")):
+                return server
+        except OSError:
+            pass
+        time.sleep(0.05)
+    if server.poll() is not None:
+        raise RuntimeError("the wineserver ended as it started")
+    # A Wine that keeps its sockets elsewhere: go on as before.
+    print("the wineserver's socket was not seen; going on", flush=True)
+    return server
+
+
 def _end_server(server, env):
     """Ends a wineserver of ours the way that keeps what it holds: asked to end (it then
     writes the prefix's registry), again if it is still there after a minute (a loaded
@@ -313,8 +348,7 @@ class _Session:
 
     def __init__(self, env):
         self.env = env
-        self.server = subprocess.Popen([WINESERVER, "-f", "-p"], env=env,
-                                       stdin=subprocess.DEVNULL)
+        self.server = _start_server(env)
         _detached(["wineboot"], env)
         self.keeper = None
         self.keep_desktop()
@@ -368,7 +402,7 @@ def serve(owner):
         env = environment(state)
         # The prefix is made by a server of its own: making it starts the service
         # manager twice, and two managers answer the service requests in turn.
-        maker = subprocess.Popen([WINESERVER, "-f", "-p"], env=env, stdin=subprocess.DEVNULL)
+        maker = _start_server(env)
         _detached(["wineboot", "--init"], env)
         _end_server(maker, env)
         session = _Session(env)
