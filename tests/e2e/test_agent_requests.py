@@ -84,9 +84,18 @@ class AgentRequests(unittest.TestCase):
                 finally:
                     self.stop_copy(copy, proc)
 
-    def test_no_copy_no_request(self):
-        # Without the copy's file nothing is posted and the agent still ends normally.
+    def test_without_a_copy_nothing_is_left(self):
+        # No copy runs: the plain agent makes and starts the real one (test_agent.py
+        # follows what it does), which, told to end after the test, ends and deletes its
+        # own file. The agent ends normally, the stand-in's log stays unwritten, and the
+        # real copy is gone before any other case puts a stand-in at its path (its
+        # deletion once took a stand-in's file from under it).
+        copy = os.path.join(self.folder, "X_Agent.exe")
+        if os.path.exists(self.log):
+            os.remove(self.log)
         self.run_agent("/STOP=0 /TEST=1")
+        self.assertTrue(installkit.wait_until(lambda: not os.path.exists(copy)),
+                        "the agent's copy did not end and delete itself")
         self.assertFalse(os.path.exists(self.log))
 
 
