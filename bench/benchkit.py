@@ -3,12 +3,15 @@ commands.
 
     sys.path.insert(0, <bench folder>); import benchkit
     corpus = benchkit.corpus(work)               # made once, ~256 MiB
-    seconds, rss_mib, cpu_s = benchkit.measured([...])"""
+    seconds, rss_mib, cpu_s = benchkit.measured([...])
+    benchkit.use_e2e_kit(work, win64)            # before importing e2ekit / installkit
+    kib = benchkit.peak_memory_kib(pid)          # VmHWM of a running process"""
 import filecmp
 import os
 import random
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -135,3 +138,24 @@ def same_tree(a, b):
 def load_average():
     with open("/proc/loadavg") as f:
         return " ".join(f.read().split()[:3])
+
+
+def use_e2e_kit(work, win64):
+    """Makes the end-to-end test kit importable and points it at the x86_64 build `win64`
+    and at a Wine world of its own under `work` (unless STUB_WINE_ROOT names one)."""
+    repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    os.environ.setdefault("STUB_WINE_ROOT", os.path.join(work, "wine"))
+    os.environ["STUB_BUILD_DIR"] = os.path.abspath(win64)
+    sys.path.insert(0, os.path.join(repo, "tests", "e2e"))
+
+
+def peak_memory_kib(pid):
+    """The peak resident memory (VmHWM) of a running process in KiB; 0 once it has gone."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0

@@ -29,9 +29,10 @@ def parse_args():
 
 ARGS = parse_args()
 WORK = os.path.abspath(ARGS.work)
-os.environ.setdefault("STUB_WINE_ROOT", os.path.join(WORK, "wine"))
-os.environ["STUB_BUILD_DIR"] = os.path.abspath(ARGS.win64)
-sys.path.insert(0, os.path.join(REPO, "tests", "e2e"))
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import benchkit  # noqa: E402
+
+benchkit.use_e2e_kit(WORK, ARGS.win64)
 import e2ekit  # noqa: E402
 import installkit  # noqa: E402
 from e2ekit import winehost  # noqa: E402
@@ -43,14 +44,6 @@ def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
-
-
-def peak_kib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return 0
 
 
 def start(program, *args):
@@ -66,10 +59,7 @@ def floor_peak():
                               "bench_memory_floor.exe"))
     peak = 0
     while proc.poll() is None:
-        try:
-            peak = max(peak, peak_kib(proc.pid))
-        except OSError:
-            break
+        peak = max(peak, benchkit.peak_memory_kib(proc.pid))
         time.sleep(0.005)
     return peak
 
@@ -93,7 +83,7 @@ def main():
         cpu0, t0 = cpu_seconds(proc.pid), time.monotonic()
         time.sleep(ARGS.minutes * 60)
         cpu1, t1 = cpu_seconds(proc.pid), time.monotonic()
-        peak = peak_kib(proc.pid)
+        peak = benchkit.peak_memory_kib(proc.pid)
     finally:
         # Ends the copy at its next tick; it then deletes its file.
         winehost.run([e2ekit.testkit("agentpartner.exe"), "--class", ".AutoUpdate.X_App",

@@ -60,22 +60,9 @@ def parse_args():
 ARGS = parse_args()
 WORK = os.path.abspath(ARGS.work)
 # The harness's Wine, in a root of its own; the debug viewer of the end-to-end kit.
-os.environ.setdefault("STUB_WINE_ROOT", os.path.join(WORK, "wine"))
-os.environ["STUB_BUILD_DIR"] = os.path.abspath(ARGS.win64)
-sys.path.insert(0, os.path.join(REPO, "tests", "e2e"))
+benchkit.use_e2e_kit(WORK, ARGS.win64)
 from installkit import DebugViewer  # noqa: E402
 from e2ekit import winehost  # noqa: E402
-
-
-def peak_memory_kib(pid):
-    try:
-        with open(f"/proc/{pid}/status") as f:
-            for line in f:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return 0
 
 
 def run_installer(setup, args=()):
@@ -94,7 +81,7 @@ def run_installer(setup, args=()):
         pid, status, _ = os.wait4(proc.pid, os.WNOHANG)
         if pid:
             break
-        peak = max(peak, peak_memory_kib(proc.pid))
+        peak = max(peak, benchkit.peak_memory_kib(proc.pid))
         if time.perf_counter() - start > DEADLINE:
             os.killpg(proc.pid, 9)
             raise SystemExit(f"{setup} did not end in {DEADLINE} s")
