@@ -19,6 +19,7 @@
 #include "support/win/ProcessWindows.h"
 #include "support/win/SystemInfo.h"
 #include "ui/LanguageStrings.h"
+#include "ui/MessageBoxRequest.h"
 #include "ui/PackageLanguage.h"
 #include "ui/win/MessageBoxes.h"
 
@@ -159,7 +160,7 @@ void WaitForProcessEnd(HANDLE process) {
 
 void SetStatusText(HWND control, const std::string& text, const std::string& fontName, int fontSize,
                    int charset) {
-    const bool rightToLeft = charset == 177 || charset == 178;
+    const bool rightToLeft = IsRightToLeftCharset(charset);
     SetWindowLongPtrA(control, GWL_EXSTYLE, rightToLeft ? WS_EX_RTLREADING : 0);
     SetWindowLongPtrA(control, GWL_STYLE, WS_CHILD | WS_VISIBLE | (rightToLeft ? SS_RIGHT : 0));
     const HFONT font = CreateFontA(-PointsToPixels(fontSize), 0, 0, 0, 0, 0, 0, 0,

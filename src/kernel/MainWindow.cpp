@@ -16,6 +16,7 @@
 #include "support/win/Handles.h"
 #include "support/win/MessagePump.h"
 #include "support/win/SystemInfo.h"
+#include "ui/MessageBoxRequest.h"
 #include "ui/PackageLanguage.h"
 #include "ui/win/DialogFonts.h"
 
@@ -23,8 +24,6 @@ namespace {
 
 constexpr DWORD kMainWindowStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN; // 0x2C80000
 constexpr DWORD kChildVisible = WS_CHILD | WS_VISIBLE;
-constexpr int kHebrewCharset = 177;
-constexpr int kArabicCharset = 178;
 
 HWND g_mainWindow = nullptr;
 HWND g_statusLine = nullptr;
@@ -35,10 +34,6 @@ bool g_quit = false;
 bool g_packageRunEnded = false;
 FontHandle g_statusFont;
 
-bool RightToLeft(int charset) {
-    return charset == kHebrewCharset || charset == kArabicCharset;
-}
-
 HWND CreateChild(HWND parent, const char* className, DWORD style, int x, int y, int width,
                  int height) {
     return CreateWindowExA(0, className, "", style, x, y, width, height, parent, nullptr,
@@ -48,7 +43,7 @@ HWND CreateChild(HWND parent, const char* className, DWORD style, int x, int y, 
 // The controls, placed for the reading direction of the package's language: Hebrew
 // and Arabic put the activity bar on the left and the text to its right.
 void CreateControls(HWND window) {
-    const bool mirrored = RightToLeft(LangCharset(StubFileInfo()));
+    const bool mirrored = IsRightToLeftCharset(LangCharset(StubFileInfo()));
     g_statusLine = CreateChild(window, "Static", kChildVisible, mirrored ? 122 : 70, 20, 340, 18);
     g_progressBar = CreateChild(window, PROGRESS_CLASSA, kChildVisible, 70, 38, 392, 13);
     g_activityBar = CreateChild(window, PROGRESS_CLASSA, WS_CHILD, mirrored ? 70 : 416, 20, 46, 13);

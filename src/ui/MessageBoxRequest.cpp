@@ -8,7 +8,7 @@
 BoxRequest PrepareBoxRequest(uintptr_t owner, std::string_view text, std::string_view caption,
                              int charset, uint32_t style) {
     BoxRequest request{std::string(text), std::string(caption), style};
-    if (charset == kHebrewCharset || charset == kArabicCharset)
+    if (IsRightToLeftCharset(charset))
         request.style |= kBoxRightAligned | kBoxRightToLeft;
     if (owner == kOwnerNone) {
         // The heading shouts a default caption; the title bar keeps it as it is.

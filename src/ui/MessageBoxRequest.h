@@ -21,6 +21,10 @@ inline constexpr uint32_t kBoxTaskModalFlags = 0x52000;
 // The Hebrew and Arabic character sets.
 inline constexpr int kHebrewCharset = 177;
 inline constexpr int kArabicCharset = 178;
+// Texts of these character sets read from right to left.
+inline bool IsRightToLeftCharset(int charset) {
+    return charset == kHebrewCharset || charset == kArabicCharset;
+}
 
 enum WrapperCaption { kErrorCaption, kAttentionCaption, kConfirmCaption };
 

@@ -5,122 +5,18 @@ tells the partner, answers requests, and deletes its file when its loop ends. Th
 agent is built by stubpack with the log flag; its log tells the decisions."""
 import os
 import re
-import shutil
 import subprocess
 import time
 import unittest
 
+import agentkit
 import e2ekit
 import installkit
-import nginxhost
+from agentkit import COPY_CLASS, TEST_KEY
 from e2ekit import winehost
 
-TEST_KEY = r"HKCU\Software\Tervaluk\Zavrex\AutoUpdate"
-COPY_CLASS = ".AutoUpdate.X_App"
 
-
-def write_ini(path, sections):
-    with open(path, "w", newline="\r\n") as f:
-        for section, keys in sections.items():
-            f.write("[%s]\n" % section)
-            for key, value in keys.items():
-                f.write("%s=%s\n" % (key, value))
-
-
-class Agent(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        winehost.ensure()
-        cls.servers = nginxhost.Servers().__enter__()
-        cls.root = e2ekit.scratch("agent")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.servers.__exit__(None, None, None)
-
-    def setUp(self):
-        self.folder = os.path.join(self.root, self._testMethodName)
-        self.copy = os.path.join(self.folder, "X_App.exe")
-        os.makedirs(self.folder)
-        self.source = os.path.join(self.folder, "source")
-        os.makedirs(self.source)
-
-    def make_agent(self, url=None, options=()):
-        """App.exe: an agent whose INFO file is App.info at `url` (nginx by default)."""
-        setup = installkit.make_setup(self.folder, "App.exe", {"a.txt": b"a"}, options=[
-            "--auto-update-prog", "--agent-exe", "App.exe", "--info-file", "App.info",
-            "--update-url", url or self.servers.url, "--agent-log", "--token", "secret",
-            *options])
-        self.agent = setup
-        self.copy = os.path.join(self.folder, "X_App.exe")
-        self.log = os.path.join(self.folder, "X_App.log")
-        self.partner_log = os.path.join(self.folder, "partner.log")
-        return setup
-
-    def settings(self, **keys):
-        values = {"VersionOriginal": 4, "ProbeSecondsInterval": -1}
-        values.update(keys)
-        write_ini(os.path.join(self.folder, "App.original"), {"OriginalSetup": values})
-
-    def publish(self, folder=None, size=1099, **keys):
-        """App.info and a 1099-byte Upd.exe in `folder` (nginx's by default)."""
-        folder = folder or self.servers.docroot
-        values = {"DownloadURL_UPDATE": self.servers.url, "NameOfUpdateFile": "Upd.exe",
-                  "SizeOfUpdateFile": 1000, "VersionNew": 5, "Stamp": 2}
-        values.update(keys)
-        write_ini(os.path.join(folder, "App.info"), {"NewSetup": values})
-        with open(os.path.join(folder, "Upd.exe"), "wb") as f:
-            f.write(b"u" * size)
-
-    def run_agent(self, tail=""):
-        code, _, err = e2ekit.run_line(f'"{winehost.winpath(self.agent)}" {tail}',
-                                       timeout=installkit.DEADLINE)
-        self.assertEqual(code, 0, err)
-
-    def partner(self, *requests, timeout=installkit.DEADLINE):
-        """Registers a partner with the running copy, sends `requests` ("TYPE:VALUE"),
-        and returns its log lines once the copy's loop has ended."""
-        if os.path.exists(self.partner_log):
-            os.remove(self.partner_log)
-        rc, _, err = winehost.run([e2ekit.testkit("agentpartner.exe"), "--class", COPY_CLASS,
-                                   "--log", winehost.winpath(self.partner_log), *requests],
-                                  timeout=timeout)
-        self.assertEqual(rc, 0, err)
-        with open(self.partner_log) as f:
-            return [line for line in f.read().splitlines() if line]
-
-    def log_text(self):
-        if not os.path.exists(self.log):
-            return ""
-        with open(self.log, "rb") as f:
-            return f.read().decode("latin-1")
-
-    def decisions(self):
-        return re.findall(r"GetOkToPerformAU = (\d) - (.*?)\r?$", self.log_text(), re.M)
-
-    def copy_window_up(self):
-        rc, _, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--exists", COPY_CLASS],
-                                timeout=installkit.DEADLINE)
-        return rc == 0
-
-    def tearDown(self):
-        # A copy left by a failed test would answer for the next test's copy.
-        if os.path.exists(self.copy):
-            winehost.run([e2ekit.testkit("agentpartner.exe"), "--class", COPY_CLASS, "--timeout",
-                          "100", "--life", "10000", "--log",
-                          winehost.winpath(os.path.join(self.folder, "stop.log")), "30:0"])
-
-    def copy_gone(self):
-        return installkit.wait_until(lambda: not os.path.exists(self.copy))
-
-    def check_once(self, tail="/DELAY=0"):
-        """Starts the copy, has the partner ask for one check and end the copy at the
-        same tick; the partner's lines."""
-        self.run_agent(tail)
-        lines = self.partner("31:1", "30:0")
-        self.assertTrue(self.copy_gone(), "the copy did not delete its file")
-        return lines
-
+class Agent(agentkit.AgentCase):
     def test_check_from_nginx_tells_the_partner_and_writes_the_time(self):
         self.make_agent()
         self.settings()
