@@ -131,15 +131,15 @@ class Run:
         return self.result
 
 
-def answer_box(button=None, timeout_ms=DEADLINE * 1000, process=None):
-    """Waits for the kernel's message box, presses its first button (or the one with
-    the caption `button`); its lines, or None. With `process` (a program file name)
-    only that program's boxes count."""
+def answer_box(button=None, timeout_ms=DEADLINE * 1000, process=None, window_class="ZMsgBox"):
+    """Waits for the kernel's message box (or another window of `window_class`),
+    presses its first button (or the one with the caption `button`); its lines, or
+    None. With `process` (a program file name) only that program's boxes count."""
     choice = ["--button", button] if button else []
     if process:
         choice += ["--process", process]
     rc, out, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--timeout", str(timeout_ms),
-                               *choice, "ZMsgBox"], timeout=DEADLINE + 30)
+                               *choice, window_class], timeout=DEADLINE + 30)
     if rc != 0:
         return None
     return out.decode("latin-1").replace("\r\n", "\n").split("\n")

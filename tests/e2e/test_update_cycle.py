@@ -193,7 +193,7 @@ class UpdateCycle(agentkit.AgentCase):
                     lambda: len(self.product_starts()) == starts), self.product_starts())
                 winehost.run(["taskkill", "/F", "/IM", PRODUCT])
 
-    def publish_notice(self, body, address, scrambled=False, token="secret"):
+    def publish_notice(self, body, address, scrambled=False, token="secret", stamp=2):
         """Note.inf, an INFORM file with `body` made by stubpack, and App.info
         announcing it as a notice of version 5 with `address`."""
         source = os.path.join(self.folder, "body.txt")
@@ -207,7 +207,7 @@ class UpdateCycle(agentkit.AgentCase):
                        capture_output=True)
         write_ini(os.path.join(self.servers.docroot, "App.info"), {
             "General": {"AutoInform": 1},
-            "NewSetup": {"DownloadURL_UPDATE": self.servers.url, "VersionNew": 5, "Stamp": 2},
+            "NewSetup": {"DownloadURL_UPDATE": self.servers.url, "VersionNew": 5, "Stamp": stamp},
             "AutoInform": {"NameOfInformFile": "Note.inf",
                            "SizeOfInformFile": os.path.getsize(notice),
                            "DownloadURL_INFORM": address, "AutoInformW": 420,
@@ -238,7 +238,8 @@ class UpdateCycle(agentkit.AgentCase):
                 self.publish_notice(text, link, scrambled, token)
                 partner = self.start_check("30:0")
                 if shown:
-                    box = installkit.answer_box("Get it", process="X_App.exe")
+                    box = installkit.answer_box("Get it", process="X_App.exe",
+                                                window_class="ZRichEditBox")
                     self.assertIsNotNone(box)
                     shown_text = [line for line in box if line.startswith("TEXT=")]
                     self.assertEqual(shown_text, ["TEXT=" + text.decode("latin-1")])
@@ -256,8 +257,10 @@ class UpdateCycle(agentkit.AgentCase):
                 self.assertEqual(os.path.exists(os.path.join(self.folder, "Note.inf")),
                                  token == "secret")
                 if name == "body and address":
-                    # Shown once: the installed version is now the notice's.
+                    # Shown once: the installed version is now the notice's, also for
+                    # a publication of it with a new stamp.
                     os.remove(self.log)
+                    self.publish_notice(text, link, scrambled, token, stamp=3)
                     self.assertEqual(self.start_check("30:0").wait()[0], 0)
                     self.assertTrue(self.copy_gone())
                     self.assertEqual(self.decisions(),

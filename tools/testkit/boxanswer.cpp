@@ -120,6 +120,9 @@ int main(int argc, char** argv) {
         Sleep(50);
     }
     DWORD_PTR answer = 0;
+    // A window may show before its controls exist. Its thread handles a sent message
+    // only once it pumps messages, that is once the window is built.
+    if (!existsOnly) SendMessageTimeoutA(box, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
     if (close) SendMessageTimeoutA(box, WM_CLOSE, 0, 0, SMTO_NORMAL, timeoutMs, &answer);
     if (existsOnly) return 0;
     std::printf("CAPTION=%s\n", TextOf(box).c_str());
