@@ -29,7 +29,8 @@ class UpdateCycle(agentkit.AgentCase):
         super().setUp()
         self.report = os.path.join(self.folder, "report.txt")
         os.environ["STUB_PROBE_REPORT"] = winehost.winpath(self.report)
-        self.product_log = os.path.join(self.folder, "product.log")
+        # The product's own log name: the agent starts it again without arguments.
+        self.product_log = os.path.join(self.folder, PRODUCT + ".log")
         shutil.copy(e2ekit.testkit("testproduct.exe"), os.path.join(self.folder, PRODUCT))
         self.make_agent(stub=e2ekit.STUB_CYCLE_EXE)
 

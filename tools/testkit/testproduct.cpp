@@ -1,4 +1,4 @@
-// testproduct LOGFILE MODE
+// testproduct [LOGFILE MODE]
 // A stand-in for the installed product that the agent stops before an update. It opens
 // one visible, titled top-level window on its main thread (the window the agent's
 // close and quit requests find) and answers them as MODE says:
@@ -9,6 +9,8 @@
 //   "start PID COMMANDLINE" at every start,
 //   "WM_CLOSE PID" and "WM_QUIT PID" for each request received, ignored or not,
 //   "end PID" when the program ends by itself.
+// Without arguments (as the agent starts the product again: its path alone) LOGFILE is
+// the program's own path + ".log" and MODE is close.
 // Exit code 0 after WM_CLOSE, the wParam of a WM_QUIT, 2 for a bad command line.
 #include <windows.h>
 
@@ -58,9 +60,16 @@ LRESULT CALLBACK ProductWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return kUsageExitCode;
-    g_logFile = argv[1];
-    if (std::strcmp(argv[2], "close") == 0)
+    if (argc == 1) {
+        char self[MAX_PATH] = {};
+        GetModuleFileNameA(nullptr, self, MAX_PATH);
+        g_logFile = std::string(self) + ".log";
+    } else if (argc == 3) {
+        g_logFile = argv[1];
+    } else {
+        return kUsageExitCode;
+    }
+    if (argc == 1 || std::strcmp(argv[2], "close") == 0)
         g_mode = Mode::Close;
     else if (std::strcmp(argv[2], "quit") == 0)
         g_mode = Mode::Quit;
