@@ -267,6 +267,58 @@ class UpdateCycle(agentkit.AgentCase):
                     self.assertEqual(self.decisions(),
                                      [("3", "New version is not higher then old version")])
 
+    def test_pinned_updates_with_an_update_key(self):
+        # An agent with an update key runs only the update whose SHA-256 its signed INFO
+        # file pins; the token alone proves nothing against a changed file.
+        pub, key = (os.path.join(self.folder, "update." + kind) for kind in ("pub", "key"))
+        subprocess.run([installkit.STUBPACK, "keygen", pub, key], check=True, capture_output=True)
+        self.make_agent(stub=e2ekit.STUB_CYCLE_EXE, options=["--update-key", pub])
+        info = os.path.join(self.servers.docroot, "App.info")
+        other = os.path.join(self.folder, "other.bin")
+        with open(other, "wb") as f:
+            f.write(b"not the update")
+
+        def changed_byte(update):
+            # In the kernel's code, before the package: the token still reads right.
+            with open(update, "r+b") as f:
+                f.seek(2000)
+                byte = f.read(1)
+                f.seek(2000)
+                f.write(bytes([byte[0] ^ 0xFF]))
+
+        # (case, the file sign-info pins, what is done to the update after signing, installed)
+        cases = [
+            ("pinned", None, None, True),
+            ("a changed byte", None, changed_byte, False),
+            ("the pin of another file", other, None, False),
+            ("no pin", "", None, False),
+        ]
+        for name, pinned, tamper, installed in cases:
+            with self.subTest(name):
+                for stale in (self.log, self.report, os.path.join(self.folder, "App.info")):
+                    if os.path.exists(stale):
+                        os.remove(stale)
+                self.original()
+                update = self.publish_update(RequestConfirmationBeforeDownload=0,
+                                             RequestConfirmationBeforeInstall=0, RestartProcess=0)
+                pin = [] if pinned == "" else ["--update-file", pinned or update]
+                subprocess.run([installkit.STUBPACK, "sign-info", info, "--key", key, *pin],
+                               check=True, capture_output=True)
+                if tamper:
+                    tamper(update)
+                partner = self.start_check() if installed else self.start_check("30:0")
+                if not installed:
+                    self.answer(None, "Bad Secret Token!")
+                self.assertEqual(partner.wait()[0], 0)
+                self.assertEqual(self.installed_version(), 5 if installed else 4)
+                self.assertEqual(bool(installkit.read_report(self.report)), installed)
+                self.assertFalse(os.path.exists(os.path.join(self.folder, "Upd.exe")))
+                if installed:
+                    # The restarted copy would take the next case's check.
+                    self.assertTrue(installkit.wait_until(self.copy_window_up))
+                    agentkit.AgentCase.tearDown(self)
+                self.assertTrue(self.copy_gone())
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
