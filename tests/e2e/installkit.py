@@ -145,11 +145,12 @@ def answer_box(button=None, timeout_ms=DEADLINE * 1000, process=None, window_cla
     return out.decode("latin-1").replace("\r\n", "\n").split("\n")
 
 
-def wait_for_box(process, timeout_ms=DEADLINE * 1000):
-    """True once the kernel's message box of `process` exists; it is left alone."""
+def wait_for_box(process, timeout_ms=DEADLINE * 1000, window_class="ZMsgBox", shown=False):
+    """True once the kernel's message box (or another window of `window_class`) of
+    `process` exists (and, with `shown`, is visible); it is left alone."""
     rc, _, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--timeout", str(timeout_ms),
-                             "--process", process, "--exists", "ZMsgBox"],
-                            timeout=DEADLINE + 30)
+                             "--process", process, "--exists", *(["--shown"] if shown else []),
+                             window_class], timeout=DEADLINE + 30)
     return rc == 0
 
 

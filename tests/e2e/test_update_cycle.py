@@ -8,11 +8,13 @@ import os
 import re
 import shutil
 import subprocess
+import time
 import unittest
 
 import agentkit
 import e2ekit
 import installkit
+import screenshot
 from agentkit import COPY_CLASS, write_ini
 from e2ekit import winehost
 
@@ -89,6 +91,19 @@ class UpdateCycle(agentkit.AgentCase):
         self.assertIsNotNone(box, "no box for " + expected_text)
         self.assertIn(expected_text, "\n".join(box))
 
+    def picture(self, name, window_class="ZMsgBox"):
+        """Once a window of the agent's is shown, a picture of the screen for a person
+        to look at (build tree, pictures/)."""
+        self.assertTrue(installkit.wait_for_box("X_App.exe", window_class=window_class,
+                                                shown=True))
+        # Time to paint it.
+        time.sleep(1)
+        folder = os.path.join(e2ekit.BUILD_DIR, "pictures")
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, name + ".png")
+        screenshot.capture(path)
+        self.assertGreater(screenshot.colour_count(path), 4)
+
     def notes(self):
         with open(self.partner_log) as f:
             return [line for line in f.read().splitlines() if line.startswith("NOTIFY 4")]
@@ -102,6 +117,7 @@ class UpdateCycle(agentkit.AgentCase):
         self.publish_update()
         self.start_product()
         partner = self.start_check()
+        self.picture("update-question")
         self.answer("&Yes", "App Five is out.")
         self.answer("&Yes", "Install App Five now?")
         # The copy restarts itself after the update: its loop ends and the partner too.
@@ -239,6 +255,8 @@ class UpdateCycle(agentkit.AgentCase):
                 self.publish_notice(text, link, scrambled, token)
                 partner = self.start_check("30:0")
                 if shown:
+                    if not scrambled:
+                        self.picture("notice", window_class="ZRichEditBox")
                     box = installkit.answer_box("Get it", process="X_App.exe",
                                                 window_class="ZRichEditBox")
                     self.assertIsNotNone(box)
