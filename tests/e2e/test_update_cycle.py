@@ -114,7 +114,16 @@ class UpdateCycle(agentkit.AgentCase):
 
     def test_full_cycle(self):
         self.original()
-        self.publish_update()
+        # Shortcuts of the installed product that the publication has removed after a
+        # successful update: the start-up one goes, the other stays.
+        links = {name: os.path.join(self.folder, name + ".lnk") for name in ("start", "check")}
+        for path in links.values():
+            with open(path, "wb") as f:
+                f.write(b"link")
+        with open(os.path.join(self.folder, "App.original"), "a") as f:
+            f.write("[UnInstall]\r\nStartUpLink=%s\r\nCheckforNewUpdateLink=%s\r\n"
+                    % (winehost.winpath(links["start"]), winehost.winpath(links["check"])))
+        self.publish_update(RemoveStartUpShortcut=1)
         self.start_product()
         partner = self.start_check()
         self.picture("update-question")
@@ -135,6 +144,8 @@ class UpdateCycle(agentkit.AgentCase):
             installkit.FILE_TIME)), report)
         self.assertEqual(self.installed_version(), 5)
         self.assertFalse(os.path.exists(os.path.join(self.folder, "Upd.exe")))
+        self.assertFalse(os.path.exists(links["start"]))
+        self.assertTrue(os.path.exists(links["check"]))
         # The product was closed and started again, the agent restarted.
         self.assertTrue(installkit.wait_until(lambda: len(self.product_starts()) == 2))
         self.assertTrue(installkit.wait_until(self.copy_window_up))
