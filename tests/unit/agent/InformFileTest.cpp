@@ -52,8 +52,9 @@ TEST(InformFile, TokenIsField1Unscrambled) {
     const std::string stored = ScrambleTokenWith("0123456789abcdef", "some filler");
     EXPECT_EQ(ParseInformFile("|" + stored + "|x|y|body").token, "0123456789abcdef");
     // Damaged or missing stored tokens never give a usable token.
-    for (const std::string content :
-         {"Hello", "|t|x|y|body", "||x|y|body", "", ("|" + stored.substr(1) + "|||b").c_str()})
+    const std::string damaged[] = {"Hello", "|t|x|y|body", "||x|y|body", "",
+                                   "|" + stored.substr(1) + "|||b"};
+    for (const std::string& content : damaged)
         EXPECT_TRUE(IsRandomFallback(ParseInformFile(content).token)) << content;
 }
 
