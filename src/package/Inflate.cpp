@@ -22,7 +22,9 @@ enum : uint32_t {
 constexpr unsigned kLiteralBits = 10;
 constexpr unsigned kDistanceBits = 8;
 constexpr unsigned kLengthCodeBits = 7;
+// Fault texts: short, as the reader prefixes them with the record and "inflate".
 constexpr const char* kTruncated = "the stream ends before its end mark";
+constexpr const char* kBadLengths = "bad code lengths";
 
 enum class CodeKind { Lengths, Literals, Distances };
 
@@ -164,6 +166,7 @@ void Inflater::Reset(PullInput pull, void* context) {
     windowFill_ = 0;
     windowNext_ = 0;
     fault_ = "";
+    padding_ = 0;
 }
 
 bool Inflater::Fail(const char* fault) {
@@ -181,14 +184,22 @@ bool Inflater::NextPiece() {
     return true;
 }
 
-// At least `count` bits (at most 56) in the buffer; false when the input ends first.
-bool Inflater::Ensure(unsigned count) {
-    while (bitCount_ < count) {
-        if (in_ == inEnd_ && !NextPiece()) return false;
+// Up to `count` bits (at most 56) from the input: fewer when it ends.
+void Inflater::Load(unsigned count) {
+    while (bitCount_ < count && (in_ != inEnd_ || NextPiece())) {
         bitBuffer_ |= uint64_t{*in_++} << bitCount_;
         bitCount_ += 8;
     }
-    return true;
+}
+
+// At least `count` bits. Past the end of the input they read as zeros, and Overrun()
+// tells that they were used: a header is read through and checked once.
+void Inflater::Fill(unsigned count) {
+    Load(count);
+    while (bitCount_ < count) {
+        ++padding_;
+        bitCount_ += 8;
+    }
 }
 
 uint32_t Inflater::Take(unsigned count) {
@@ -198,15 +209,23 @@ uint32_t Inflater::Take(unsigned count) {
     return value;
 }
 
+uint32_t Inflater::Bits(unsigned count) {
+    Fill(count);
+    return Take(count);
+}
+
+bool Inflater::Overrun() const {
+    return padding_ * 8 > bitCount_;
+}
+
 bool Inflater::ReadHeader() {
-    if (!Ensure(16)) return Fail(kTruncated);
-    const uint32_t method = Take(8);
-    const uint32_t flags = Take(8);
-    if ((method << 8 | flags) % 31) return Fail("incorrect header check");
-    if ((method & 15) != 8) return Fail("unknown compression method");
-    if (method >> 4 > 7) return Fail("invalid window size");
+    const uint32_t method = Bits(8);
+    const uint32_t flags = Bits(8);
+    if (Overrun()) return Fail(kTruncated);
+    if ((method << 8 | flags) % 31 || (method & 15) != 8 || method >> 4 > 7)
+        return Fail("bad header");
     // A dictionary would have to come from elsewhere: a record has none.
-    if (flags & 0x20) return Fail("the stream needs a preset dictionary");
+    if (flags & 0x20) return Fail("needs a dictionary");
     mode_ = Mode::BlockHeader;
     return true;
 }
@@ -216,21 +235,22 @@ bool Inflater::ReadBlockHeader() {
         mode_ = Mode::Trailer;
         return true;
     }
-    if (!Ensure(3)) return Fail(kTruncated);
-    lastBlock_ = Take(1);
-    const uint32_t type = Take(2);
+    lastBlock_ = Bits(1);
+    const uint32_t type = Bits(2);
     if (type == 0) {
         // Stored bytes start at a byte boundary; the bytes already in the buffer are
         // handed out first, so the look-ahead above them goes.
         Take(bitCount_ & 7);
         bitBuffer_ &= (uint64_t{1} << bitCount_) - 1;
-        if (!Ensure(32)) return Fail(kTruncated);
-        storedLeft_ = Take(16);
-        if (Take(16) != (storedLeft_ ^ 0xFFFF)) return Fail("invalid stored block lengths");
+        storedLeft_ = Bits(16);
+        const uint32_t check = Bits(16);
+        if (Overrun()) return Fail(kTruncated);
+        if (check != (storedLeft_ ^ 0xFFFF)) return Fail("bad stored length");
         mode_ = Mode::Stored;
         return true;
     }
-    if (type == 3) return Fail("invalid block type");
+    if (Overrun()) return Fail(kTruncated);
+    if (type == 3) return Fail("bad block type");
     uint8_t lengths[288 + 32];
     unsigned literals = 288;
     unsigned distances = 32;
@@ -243,42 +263,37 @@ bool Inflater::ReadBlockHeader() {
         std::memset(lengths + 280, 8, 8);
         std::memset(lengths + 288, 5, 32);
     } else if (!ReadCodes(lengths, literals, distances)) {
-        return false;
+        return Fail(Overrun() ? kTruncated : kBadLengths);
     }
     if (!BuildTable(literals_, kLiteralBits, kLiteralTableSize, lengths, literals,
-                    CodeKind::Literals))
-        return Fail("invalid literal/lengths set");
-    if (!BuildTable(distances_, kDistanceBits, kDistanceTableSize, lengths + literals, distances,
+                    CodeKind::Literals) ||
+        !BuildTable(distances_, kDistanceBits, kDistanceTableSize, lengths + literals, distances,
                     CodeKind::Distances))
-        return Fail("invalid distances set");
+        return Fail(kBadLengths);
     mode_ = Mode::Codes;
     return true;
 }
 
+// The code lengths of a dynamic block; false when they are bad or cut short.
 bool Inflater::ReadCodes(uint8_t* lengths, unsigned& literals, unsigned& distances) {
     static constexpr uint8_t kOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                            11, 4,  12, 3, 13, 2, 14, 1, 15};
-    if (!Ensure(14)) return Fail(kTruncated);
-    literals = Take(5) + 257;
-    distances = Take(5) + 1;
-    const unsigned lengthCodes = Take(4) + 4;
-    if (literals > 286 || distances > 30) return Fail("too many length or distance symbols");
+    literals = Bits(5) + 257;
+    distances = Bits(5) + 1;
+    const unsigned lengthCodes = Bits(4) + 4;
     uint8_t codeLengths[19] = {};
-    for (unsigned i = 0; i < lengthCodes; ++i) {
-        if (!Ensure(3)) return Fail(kTruncated);
-        codeLengths[kOrder[i]] = static_cast<uint8_t>(Take(3));
-    }
+    for (unsigned i = 0; i < lengthCodes; ++i)
+        codeLengths[kOrder[i]] = static_cast<uint8_t>(Bits(3));
     uint32_t table[1u << kLengthCodeBits];
-    if (!BuildTable(table, kLengthCodeBits, 1u << kLengthCodeBits, codeLengths, 19,
+    if (literals > 286 || distances > 30 ||
+        !BuildTable(table, kLengthCodeBits, 1u << kLengthCodeBits, codeLengths, 19,
                     CodeKind::Lengths))
-        return Fail("invalid code lengths set");
+        return false;
     const unsigned total = literals + distances;
-    for (unsigned i = 0; i < total;) {
-        // A valid stream has at least its end-of-block code and its check value after
-        // the longest code length symbol, so asking for 14 bits refuses none.
-        if (!Ensure(14)) return Fail(kTruncated);
+    unsigned i = 0;
+    while (i < total) {
+        Fill(kLengthCodeBits);
         const uint32_t entry = table[bitBuffer_ & ((1u << kLengthCodeBits) - 1)];
-        if (entry & kInvalid << 8) return Fail("invalid code lengths set");
         Take(entry & 0xFF);
         const unsigned symbol = entry >> 16;
         if (symbol < 16) {
@@ -288,20 +303,19 @@ bool Inflater::ReadCodes(uint8_t* lengths, unsigned& literals, unsigned& distanc
         uint8_t value = 0;
         unsigned repeat;
         if (symbol == 16) {
-            if (i == 0) return Fail("invalid bit length repeat");
+            if (i == 0) return false;
             value = lengths[i - 1];
-            repeat = 3 + Take(2);
+            repeat = 3 + Bits(2);
         } else if (symbol == 17) {
-            repeat = 3 + Take(3);
+            repeat = 3 + Bits(3);
         } else {
-            repeat = 11 + Take(7);
+            repeat = 11 + Bits(7);
         }
-        if (i + repeat > total) return Fail("invalid bit length repeat");
+        if (i + repeat > total) return false;
         std::memset(lengths + i, value, repeat);
         i += repeat;
     }
-    if (lengths[256] == 0) return Fail("invalid code -- missing end-of-block");
-    return true;
+    return lengths[256] != 0 && !Overrun();
 }
 
 bool Inflater::CopyStored(uint8_t*& out, uint8_t* end) {
@@ -361,7 +375,7 @@ int Inflater::DecodeCodes(uint8_t*& outRef, uint8_t* const start, uint8_t* const
                 in_ = in;
                 bitBuffer_ = buffer;
                 bitCount_ = static_cast<unsigned>(bits);
-                Ensure(56);
+                Load(56);
                 in = in_;
                 buffer = bitBuffer_;
                 bits = static_cast<int>(bitCount_);
@@ -377,7 +391,7 @@ int Inflater::DecodeCodes(uint8_t*& outRef, uint8_t* const start, uint8_t* const
             if (!(kind & kBase) || bits < 0) {
                 result = bits < 0              ? (Fail(kTruncated), -1)
                          : kind == kEndOfBlock ? 0
-                                               : (Fail("invalid literal/length code"), -1);
+                                               : (Fail("bad code"), -1);
                 break;
             }
             unsigned extra = kind & 15;
@@ -393,9 +407,9 @@ int Inflater::DecodeCodes(uint8_t*& outRef, uint8_t* const start, uint8_t* const
             buffer >>= extra;
             bits -= extra;
             const char* fault = bits < 0          ? kTruncated
-                                : !(kind & kBase) ? "invalid distance code"
+                                : !(kind & kBase) ? "bad code"
                                 : distance > history + static_cast<size_t>(out - start)
-                                    ? "invalid distance too far back"
+                                    ? "distance too far back"
                                     : nullptr;
             if (fault) {
                 Fail(fault);
@@ -448,11 +462,11 @@ int Inflater::DecodeCodes(uint8_t*& outRef, uint8_t* const start, uint8_t* const
 
 bool Inflater::CheckTrailer() {
     Take(bitCount_ & 7);
-    if (!Ensure(32)) return Fail(kTruncated);
     uint32_t check = 0;
     for (int i = 0; i < 4; ++i)
-        check = check << 8 | Take(8);
-    if (check != adler_) return Fail("incorrect data check");
+        check = check << 8 | Bits(8);
+    if (Overrun()) return Fail(kTruncated);
+    if (check != adler_) return Fail("bad check value");
     mode_ = Mode::Done;
     return true;
 }

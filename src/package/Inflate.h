@@ -54,8 +54,11 @@ class Inflater {
 
     bool Fail(const char* fault);
     bool NextPiece();
-    bool Ensure(unsigned count);
+    void Load(unsigned count);
+    void Fill(unsigned count);
     uint32_t Take(unsigned count);
+    uint32_t Bits(unsigned count);
+    bool Overrun() const;
     bool ReadHeader();
     bool ReadBlockHeader();
     bool ReadCodes(uint8_t* lengths, unsigned& literals, unsigned& distances);
@@ -72,6 +75,7 @@ class Inflater {
     // of the byte at in_ (the fast refill loads eight bytes at once).
     uint64_t bitBuffer_ = 0;
     unsigned bitCount_ = 0;
+    unsigned padding_ = 0; // zero bytes put into the buffer after the input ended
     Mode mode_ = Mode::Failed;
     bool lastBlock_ = false;
     uint32_t storedLeft_ = 0;
