@@ -55,8 +55,8 @@ uint32_t SymbolEntry(CodeKind kind, unsigned symbol, unsigned bits) {
 // inflate_table does: false for an over-subscribed set, and for an incomplete one
 // unless it has no code at all or only a one-bit code of a literal or distance code
 // (the missing code then decodes as invalid).
-bool BuildTable(uint32_t* table, unsigned rootBits, unsigned capacity, const uint8_t* lengths,
-                unsigned symbols, CodeKind kind) {
+[[gnu::cold]] bool BuildTable(uint32_t* table, unsigned rootBits, unsigned capacity,
+                              const uint8_t* lengths, unsigned symbols, CodeKind kind) {
     uint16_t counts[16] = {};
     for (unsigned i = 0; i < symbols; ++i)
         ++counts[lengths[i]];
@@ -74,55 +74,47 @@ bool BuildTable(uint32_t* table, unsigned rootBits, unsigned capacity, const uin
             table[i] = Entry(0, kInvalid, 1);
     }
 
-    // The symbols in code order: by length, then by value.
-    uint16_t offsets[16];
-    offsets[1] = 0;
-    for (unsigned length = 1; length < 15; ++length)
-        offsets[length + 1] = static_cast<uint16_t>(offsets[length] + counts[length]);
-    uint16_t sorted[288];
-    for (unsigned symbol = 0; symbol < symbols; ++symbol)
-        if (lengths[symbol]) sorted[offsets[lengths[symbol]]++] = static_cast<uint16_t>(symbol);
-
-    const unsigned codes = offsets[15] + counts[15];
+    // The codes in order: by length, then by symbol.
     unsigned code = 0; // the current code, bit-reversed: its first bit is bit 0
     unsigned used = rootSize;
     unsigned prefix = ~0u; // the first-level index of the current second-level table
     unsigned subStart = 0;
     unsigned subBits = 0;
-    for (unsigned i = 0; i < codes; ++i) {
-        const unsigned length = lengths[sorted[i]];
-        const uint32_t entry = SymbolEntry(kind, sorted[i], length);
-        if (length <= rootBits) {
-            for (unsigned at = code; at < rootSize; at += 1u << length)
-                table[at] = entry;
-        } else {
-            if ((code & (rootSize - 1)) != prefix) {
-                // A new second-level table, as large as the codes with this prefix need.
-                prefix = code & (rootSize - 1);
-                subBits = length - rootBits;
-                int room = 1 << subBits;
-                while (subBits + rootBits < longest) {
-                    room -= counts[subBits + rootBits];
-                    if (room <= 0) break;
-                    ++subBits;
-                    room <<= 1;
+    for (unsigned length = 1; length <= longest; ++length)
+        for (unsigned symbol = 0; symbol < symbols; ++symbol) {
+            if (lengths[symbol] != length) continue;
+            const uint32_t entry = SymbolEntry(kind, symbol, length);
+            if (length <= rootBits) {
+                for (unsigned at = code; at < rootSize; at += 1u << length)
+                    table[at] = entry;
+            } else {
+                if ((code & (rootSize - 1)) != prefix) {
+                    // A new second-level table, as large as the codes with this prefix need.
+                    prefix = code & (rootSize - 1);
+                    subBits = length - rootBits;
+                    int room = 1 << subBits;
+                    while (subBits + rootBits < longest) {
+                        room -= counts[subBits + rootBits];
+                        if (room <= 0) break;
+                        ++subBits;
+                        room <<= 1;
+                    }
+                    subStart = used;
+                    used += 1u << subBits;
+                    if (used > capacity) return false;
+                    table[prefix] = Entry(subStart, kLink | subBits, rootBits);
                 }
-                subStart = used;
-                used += 1u << subBits;
-                if (used > capacity) return false;
-                table[prefix] = Entry(subStart, kLink | subBits, rootBits);
+                for (unsigned at = code >> rootBits; at < 1u << subBits;
+                     at += 1u << (length - rootBits))
+                    table[subStart + at] = entry;
             }
-            for (unsigned at = code >> rootBits; at < 1u << subBits;
-                 at += 1u << (length - rootBits))
-                table[subStart + at] = entry;
+            --counts[length];
+            // The next code of this length, counting in reversed bit order.
+            unsigned step = 1u << (length - 1);
+            while (code & step)
+                step >>= 1;
+            code = step ? (code & (step - 1)) + step : 0;
         }
-        --counts[length];
-        // The next code of this length, counting in reversed bit order.
-        unsigned step = 1u << (length - 1);
-        while (code & step)
-            step >>= 1;
-        code = step ? (code & (step - 1)) + step : 0;
-    }
     return true;
 }
 
@@ -153,7 +145,7 @@ uint32_t Adler32(uint32_t adler, const uint8_t* bytes, size_t size) {
     return b << 16 | a;
 }
 
-void Inflater::Reset(PullInput pull, void* context) {
+[[gnu::cold]] void Inflater::Reset(PullInput pull, void* context) {
     pull_ = pull;
     context_ = context;
     in_ = inEnd_ = nullptr;
@@ -169,13 +161,13 @@ void Inflater::Reset(PullInput pull, void* context) {
     padding_ = 0;
 }
 
-bool Inflater::Fail(const char* fault) {
+[[gnu::cold]] bool Inflater::Fail(const char* fault) {
     fault_ = fault;
     mode_ = Mode::Failed;
     return false;
 }
 
-bool Inflater::NextPiece() {
+[[gnu::cold]] bool Inflater::NextPiece() {
     const uint8_t* data = nullptr;
     const size_t size = pull_(context_, data);
     if (size == 0) return false;
@@ -185,7 +177,7 @@ bool Inflater::NextPiece() {
 }
 
 // Up to `count` bits (at most 56) from the input: fewer when it ends.
-void Inflater::Load(unsigned count) {
+[[gnu::cold]] void Inflater::Load(unsigned count) {
     while (bitCount_ < count && (in_ != inEnd_ || NextPiece())) {
         bitBuffer_ |= uint64_t{*in_++} << bitCount_;
         bitCount_ += 8;
@@ -194,7 +186,7 @@ void Inflater::Load(unsigned count) {
 
 // At least `count` bits. Past the end of the input they read as zeros, and Overrun()
 // tells that they were used: a header is read through and checked once.
-void Inflater::Fill(unsigned count) {
+[[gnu::cold]] void Inflater::Fill(unsigned count) {
     Load(count);
     while (bitCount_ < count) {
         ++padding_;
@@ -209,16 +201,16 @@ uint32_t Inflater::Take(unsigned count) {
     return value;
 }
 
-uint32_t Inflater::Bits(unsigned count) {
+[[gnu::cold]] uint32_t Inflater::Bits(unsigned count) {
     Fill(count);
     return Take(count);
 }
 
-bool Inflater::Overrun() const {
+[[gnu::cold]] bool Inflater::Overrun() const {
     return padding_ * 8 > bitCount_;
 }
 
-bool Inflater::ReadHeader() {
+[[gnu::cold]] bool Inflater::ReadHeader() {
     const uint32_t method = Bits(8);
     const uint32_t flags = Bits(8);
     if (Overrun()) return Fail(kTruncated);
@@ -230,7 +222,7 @@ bool Inflater::ReadHeader() {
     return true;
 }
 
-bool Inflater::ReadBlockHeader() {
+[[gnu::cold]] bool Inflater::ReadBlockHeader() {
     if (lastBlock_) {
         mode_ = Mode::Trailer;
         return true;
@@ -257,11 +249,8 @@ bool Inflater::ReadBlockHeader() {
     if (type == 1) {
         // The fixed codes: their literal/length symbols 286 and 287 and distance symbols
         // 30 and 31 have codes that decode as invalid.
-        std::memset(lengths, 8, 144);
-        std::memset(lengths + 144, 9, 112);
-        std::memset(lengths + 256, 7, 24);
-        std::memset(lengths + 280, 8, 8);
-        std::memset(lengths + 288, 5, 32);
+        for (unsigned i = 0; i < 288 + 32; ++i)
+            lengths[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : i < 288 ? 8 : 5;
     } else if (!ReadCodes(lengths, literals, distances)) {
         return Fail(Overrun() ? kTruncated : kBadLengths);
     }
@@ -275,7 +264,7 @@ bool Inflater::ReadBlockHeader() {
 }
 
 // The code lengths of a dynamic block; false when they are bad or cut short.
-bool Inflater::ReadCodes(uint8_t* lengths, unsigned& literals, unsigned& distances) {
+[[gnu::cold]] bool Inflater::ReadCodes(uint8_t* lengths, unsigned& literals, unsigned& distances) {
     static constexpr uint8_t kOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                            11, 4,  12, 3, 13, 2, 14, 1, 15};
     literals = Bits(5) + 257;
@@ -318,7 +307,7 @@ bool Inflater::ReadCodes(uint8_t* lengths, unsigned& literals, unsigned& distanc
     return lengths[256] != 0 && !Overrun();
 }
 
-bool Inflater::CopyStored(uint8_t*& out, uint8_t* end) {
+[[gnu::cold]] bool Inflater::CopyStored(uint8_t*& out, uint8_t* end) {
     while (storedLeft_ > 0) {
         if (out == end) return false;
         if (bitCount_ > 0) { // whole bytes, read ahead with the block's lengths
@@ -460,7 +449,7 @@ int Inflater::DecodeCodes(uint8_t*& outRef, uint8_t* const start, uint8_t* const
     return result;
 }
 
-bool Inflater::CheckTrailer() {
+[[gnu::cold]] bool Inflater::CheckTrailer() {
     Take(bitCount_ & 7);
     uint32_t check = 0;
     for (int i = 0; i < 4; ++i)
@@ -472,7 +461,7 @@ bool Inflater::CheckTrailer() {
 }
 
 // Output [from, to) enters the checksum and the window.
-void Inflater::Account(const uint8_t* from, const uint8_t* to) {
+[[gnu::cold]] void Inflater::Account(const uint8_t* from, const uint8_t* to) {
     size_t size = static_cast<size_t>(to - from);
     adler_ = Adler32(adler_, from, size);
     if (size >= kWindowSize) {
