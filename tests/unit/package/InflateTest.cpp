@@ -311,102 +311,104 @@ TEST(Inflate, FormatRules) {
     struct Case {
         const char* name;
         Bytes stream;
-        bool accepted;
+        const char* fault; // empty: accepted
     };
     std::vector<Case> cases;
     {
         BitWriter w = fixedStart();
         literalA(w).Code(1, 7).Code(0, 5).Code(0, 7);
-        cases.push_back({"fixed: a, then 3 x distance 1", w.Stream("aaaa"), true});
-        cases.push_back({"bytes after the check value", w.Stream("aaaa") + "junk", true});
+        cases.push_back({"fixed: a, then 3 x distance 1", w.Stream("aaaa"), ""});
+        cases.push_back({"bytes after the check value", w.Stream("aaaa") + "junk", ""});
         Bytes wrongCheck = w.Stream("aaaa");
         wrongCheck.back() ^= 1;
-        cases.push_back({"wrong check value", wrongCheck, false});
-        cases.push_back({"check value cut", w.Stream("aaaa").substr(0, 8), false});
+        cases.push_back({"wrong check value", wrongCheck, "bad check value"});
+        cases.push_back({"check value cut", w.Stream("aaaa").substr(0, 8), "ends before"});
         Bytes header = w.Stream("aaaa");
         header[0] = 0x77; // method 7
         header[1] = static_cast<char>(31 - (0x7700 % 31));
-        cases.push_back({"method 7", header, false});
+        cases.push_back({"method 7", header, "bad header"});
         header[0] = static_cast<char>(0x88); // window 2^16
         header[1] = static_cast<char>(31 - (0x8800 % 31));
-        cases.push_back({"window size 2^16", header, false});
+        cases.push_back({"window size 2^16", header, "bad header"});
         header[0] = 0x78;
         header[1] = static_cast<char>(0x20 + 31 - ((0x7800 + 0x20) % 31)); // preset dictionary
-        cases.push_back({"preset dictionary", header, false});
+        cases.push_back({"preset dictionary", header, "dictionary"});
         header[1] = static_cast<char>(0x9d);
-        cases.push_back({"header check", header, false});
-        cases.push_back({"empty", "", false});
-        cases.push_back({"header only", "\x78\x9c", false});
+        cases.push_back({"header check", header, "bad header"});
+        cases.push_back({"empty", "", "ends before"});
+        cases.push_back({"header only", "\x78\x9c", "ends before"});
     }
     {
         BitWriter w = fixedStart();
         w.Code(1, 7).Code(0, 5).Code(0, 7);
-        cases.push_back({"distance before the start", w.Stream(""), false});
+        // The content a decoder reading zeros before the start would give.
+        cases.push_back({"distance before the start", w.Stream(Bytes(3, '\0')), "too far back"});
         BitWriter far = fixedStart();
-        literalA(far).Code(1, 7).Code(2, 5).Code(0, 7); // distance 3 after one byte
-        cases.push_back({"distance beyond the output", far.Stream("aaaa"), false});
+        literalA(far).Code(1, 7).Code(1, 5).Code(0, 7); // distance 2 after one byte
+        cases.push_back(
+            {"distance beyond the output", far.Stream(Bytes("a\0a\0", 4)), "too far back"});
     }
     {
         BitWriter w = fixedStart();
         literalA(w).Code(0xC6, 8).Code(0, 7); // literal/length symbol 286
-        cases.push_back({"symbol 286", w.Stream("a"), false});
+        cases.push_back({"symbol 286", w.Stream("a"), "bad code"});
         BitWriter d = fixedStart();
         literalA(d).Code(1, 7).Code(30, 5).Code(0, 7);
-        cases.push_back({"distance symbol 30", d.Stream("aaaa"), false});
+        cases.push_back({"distance symbol 30", d.Stream("aaaa"), "bad code"});
         BitWriter t = BitWriter().Bits(1, 1).Bits(3, 2);
-        cases.push_back({"block type 3", t.Stream(""), false});
+        cases.push_back({"block type 3", t.Stream(""), "bad block type"});
     }
     {
         BitWriter w = BitWriter().Bits(1, 1).Bits(0, 2).Align().Bits(3, 16).Bits(0xFFFC, 16);
         w.bytes_ += "abc";
-        cases.push_back({"stored", w.Stream("abc"), true});
+        cases.push_back({"stored", w.Stream("abc"), ""});
         BitWriter bad = BitWriter().Bits(1, 1).Bits(0, 2).Align().Bits(3, 16).Bits(0xFFFD, 16);
         bad.bytes_ += "abc";
-        cases.push_back({"stored lengths differ", bad.Stream("abc"), false});
+        cases.push_back({"stored lengths differ", bad.Stream("abc"), "bad stored length"});
         BitWriter empty = BitWriter().Bits(0, 1).Bits(0, 2).Align().Bits(0, 16).Bits(0xFFFF, 16);
         empty.Bits(1, 1).Bits(1, 2).Code(0, 7);
-        cases.push_back({"empty stored block, then a fixed one", empty.Stream(""), true});
+        cases.push_back({"empty stored block, then a fixed one", empty.Stream(""), ""});
     }
     {
         // One distance code of one bit: incomplete, allowed; its missing code is invalid.
         BitWriter w = DynamicHeader(true, SmallLiterals(), {1});
         w.Code(0, 1).Code(3, 2).Code(0, 1).Code(2, 2);
-        cases.push_back({"one one-bit distance code", w.Stream("aaaa"), true});
+        cases.push_back({"one one-bit distance code", w.Stream("aaaa"), ""});
         BitWriter other = DynamicHeader(true, SmallLiterals(), {1});
         other.Code(0, 1).Code(3, 2).Code(1, 1).Code(2, 2);
-        cases.push_back({"the missing distance code", other.Stream("aaaa"), false});
+        cases.push_back({"the missing distance code", other.Stream("aaaa"), "bad code"});
         BitWriter none = DynamicHeader(true, SmallLiterals(), {0});
         none.Code(0, 1).Code(2, 2);
-        cases.push_back({"no distance codes, no match", none.Stream("a"), true});
+        cases.push_back({"no distance codes, no match", none.Stream("a"), ""});
         BitWriter used = DynamicHeader(true, SmallLiterals(), {0});
         used.Code(0, 1).Code(3, 2).Code(0, 1).Code(2, 2);
-        cases.push_back({"no distance codes, a match", used.Stream("aaaa"), false});
+        cases.push_back({"no distance codes, a match", used.Stream("aaaa"), "bad code"});
         BitWriter two = DynamicHeader(true, SmallLiterals(), {2});
         two.Code(0, 1).Code(2, 2);
-        cases.push_back({"one two-bit distance code", two.Stream("a"), false});
+        cases.push_back({"one two-bit distance code", two.Stream("a"), "bad code lengths"});
     }
     {
         std::vector<uint8_t> incomplete = SmallLiterals();
         incomplete[257] = 0;
         BitWriter w = DynamicHeader(true, incomplete, {1});
         w.Code(0, 1).Code(2, 2);
-        cases.push_back({"incomplete literal/length code", w.Stream("a"), false});
+        cases.push_back({"incomplete literal/length code", w.Stream("a"), "bad code lengths"});
         std::vector<uint8_t> over = SmallLiterals();
         over['b'] = 2;
         BitWriter o = DynamicHeader(true, over, {1});
         o.Code(0, 1).Code(2, 2);
-        cases.push_back({"over-subscribed literal/length code", o.Stream("a"), false});
+        cases.push_back({"over-subscribed literal/length code", o.Stream("a"), "bad code lengths"});
         std::vector<uint8_t> noEnd = SmallLiterals();
         noEnd[256] = 0;
         noEnd['b'] = 2;
         BitWriter e = DynamicHeader(true, noEnd, {1});
         e.Code(0, 1);
-        cases.push_back({"no end-of-block code", e.Stream("a"), false});
+        cases.push_back({"no end-of-block code", e.Stream("a"), "bad code lengths"});
         std::vector<uint8_t> onlyEnd(257, 0);
         onlyEnd[256] = 1;
         BitWriter oe = DynamicHeader(true, onlyEnd, {1});
         oe.Code(0, 1);
-        cases.push_back({"only an end-of-block code", oe.Stream(""), true});
+        cases.push_back({"only an end-of-block code", oe.Stream(""), ""});
     }
     {
         // Code length codes: all 19 of three bits is over-subscribed; a repeat first.
@@ -414,30 +416,48 @@ TEST(Inflate, FormatRules) {
         w.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(0, 5).Bits(15, 4);
         for (int i = 0; i < 19; ++i)
             w.Bits(3, 3);
-        cases.push_back({"over-subscribed code length code", w.Stream(""), false});
+        cases.push_back({"over-subscribed code length code", w.Stream(""), "bad code lengths"});
         BitWriter r;
         r.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(0, 5).Bits(0, 4);
         r.Bits(2, 3).Bits(2, 3).Bits(2, 3).Bits(2, 3); // 16, 17, 18, 0: two bits each
         r.Code(1, 2).Bits(0, 2);                       // 16 first (the codes: 0, 16, 17, 18)
-        cases.push_back({"repeat with nothing before", r.Stream(""), false});
+        cases.push_back({"repeat with nothing before", r.Stream(""), "bad code lengths"});
         BitWriter l;
         l.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(0, 5).Bits(0, 4);
         l.Bits(2, 3).Bits(2, 3).Bits(2, 3).Bits(2, 3);
         l.Code(3, 2).Bits(127, 7).Code(3, 2).Bits(127, 7); // 2 x 138 zeros of 258
-        cases.push_back({"zeros past the last length", l.Stream(""), false});
+        cases.push_back({"zeros past the last length", l.Stream(""), "bad code lengths"});
         BitWriter nothing;
         nothing.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(0, 5).Bits(0, 4).Bits(0, 12);
-        nothing.Bits(0, 32);
-        cases.push_back({"no code length codes", nothing.Stream(""), false});
+        nothing.Bits(0, 300); // every length decodes as 0: no end-of-block code
+        cases.push_back({"no code length codes", nothing.Stream(""), "bad code lengths"});
         BitWriter many;
-        many.Bits(1, 1).Bits(2, 2).Bits(30, 5).Bits(0, 5).Bits(15, 4);
-        cases.push_back({"287 literal/length codes", many.Stream(""), false});
+        many.Bits(1, 1).Bits(2, 2).Bits(30, 5).Bits(0, 5).Bits(15, 4).Bits(0, 19 * 3);
+        cases.push_back({"287 literal/length codes", many.Stream(""), "bad code lengths"});
+    }
+    {
+        // Content whose check value ends in a zero byte: without that byte the stream
+        // still ends where zeros would read as the right value.
+        Bytes content = "a";
+        while (Adler32(1, reinterpret_cast<const uint8_t*>(content.data()), content.size()) & 0xFF)
+            content += static_cast<char>('a' + content.size() % 7);
+        BitWriter w = BitWriter().Bits(1, 1).Bits(0, 2).Align();
+        w.Bits(static_cast<uint32_t>(content.size()), 16)
+            .Bits(static_cast<uint32_t>(content.size()) ^ 0xFFFF, 16);
+        w.bytes_ += content;
+        const Bytes stream = w.Stream(content);
+        cases.push_back({"the whole stream", stream, ""});
+        cases.push_back(
+            {"without its last byte, a zero", stream.substr(0, stream.size() - 1), "ends before"});
     }
     for (const Case& c : cases) {
         const Result zlib = ZlibInflate(c.stream);
         const Result ours = OurInflate(c.stream);
-        EXPECT_EQ(zlib.accepted, c.accepted) << c.name << " (zlib)";
-        EXPECT_EQ(ours.accepted, c.accepted) << c.name << ": " << ours.fault;
+        const bool accepted = *c.fault == '\0';
+        EXPECT_EQ(zlib.accepted, accepted) << c.name << " (zlib)";
+        EXPECT_EQ(ours.accepted, accepted) << c.name << ": " << ours.fault;
+        // Refused for the right reason, not only by the check value at the end.
+        EXPECT_NE(ours.fault.find(c.fault), std::string::npos) << c.name << ": " << ours.fault;
         if (zlib.accepted && ours.accepted) {
             EXPECT_EQ(ours.bytes, zlib.bytes) << c.name;
         }
