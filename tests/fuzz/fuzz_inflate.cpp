@@ -19,22 +19,25 @@ struct Outcome {
     std::string bytes;
 };
 
+// The streams and buffers live across runs: allocating them for every input would take
+// most of the time.
 Outcome Zlib(const std::string& stream) {
-    z_stream z{};
-    inflateInit(&z);
+    static z_stream z{};
+    static bool ready = inflateInit(&z) == Z_OK;
+    FUZZ_CHECK(ready);
+    inflateReset(&z);
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
     z.avail_in = static_cast<uInt>(stream.size());
     Outcome outcome;
     int rc;
     do {
-        char buffer[65536];
+        static char buffer[65536];
         z.next_out = reinterpret_cast<Bytef*>(buffer);
         z.avail_out = sizeof buffer;
         rc = inflate(&z, Z_NO_FLUSH);
         outcome.bytes.append(buffer, sizeof buffer - z.avail_out);
     } while (rc == Z_OK);
     outcome.accepted = rc == Z_STREAM_END;
-    inflateEnd(&z);
     return outcome;
 }
 
@@ -56,13 +59,13 @@ Outcome Ours(const std::string& stream, size_t piece, size_t bufferSize) {
     static Inflater* const inflater = new Inflater;
     Feed feed{&stream, piece};
     inflater->Reset(Feed::Pull, &feed);
-    std::vector<uint8_t> buffer(bufferSize);
+    static std::vector<uint8_t> buffer(1 << 20);
     Outcome outcome;
     for (;;) {
         size_t produced = 0;
-        const InflateStep step = inflater->Run(buffer.data(), buffer.size(), produced);
-        FUZZ_CHECK(produced <= buffer.size());
-        FUZZ_CHECK(step != InflateStep::Full || produced == buffer.size());
+        const InflateStep step = inflater->Run(buffer.data(), bufferSize, produced);
+        FUZZ_CHECK(produced <= bufferSize);
+        FUZZ_CHECK(step != InflateStep::Full || produced == bufferSize);
         outcome.bytes.append(reinterpret_cast<const char*>(buffer.data()), produced);
         if (step != InflateStep::Full) {
             outcome.accepted = step == InflateStep::End;
@@ -73,16 +76,18 @@ Outcome Ours(const std::string& stream, size_t piece, size_t bufferSize) {
 }
 
 std::string Compress(std::string_view content, int level, int strategy) {
-    z_stream z{};
-    deflateInit2(&z, level, Z_DEFLATED, 15, 8, strategy);
+    static z_stream z{};
+    static bool ready = deflateInit2(&z, 6, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    FUZZ_CHECK(ready);
+    deflateReset(&z);
+    deflateParams(&z, level, strategy);
     std::string out(deflateBound(&z, content.size()), '\0');
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
     z.avail_in = static_cast<uInt>(content.size());
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
+    FUZZ_CHECK(deflate(&z, Z_FINISH) == Z_STREAM_END);
     out.resize(z.total_out);
-    deflateEnd(&z);
     return out;
 }
 
