@@ -14,7 +14,8 @@ uint32_t Adler(const std::string& bytes) {
 
 std::string Counting(size_t rounds) {
     std::string bytes;
-    for (size_t i = 0; i < rounds * 256; ++i) bytes += static_cast<char>(i & 0xFF);
+    for (size_t i = 0; i < rounds * 256; ++i)
+        bytes += static_cast<char>(i & 0xFF);
     return bytes;
 }
 
@@ -31,7 +32,8 @@ TEST(Adler32Test, MatchesTheReferenceValues) {
         {std::string(100000, '\xFF'), 0x149A302C},
         {Counting(40), 0xF475ED1E},
     };
-    for (const Case& c : cases) EXPECT_EQ(Adler(c.bytes), c.expected) << c.bytes.size();
+    for (const Case& c : cases)
+        EXPECT_EQ(Adler(c.bytes), c.expected) << c.bytes.size();
 }
 
 TEST(Adler32Test, ContinuesFromAnEarlierValue) {
