@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Compiler launcher of the x86_64 Windows size build: functions and constants packed.
 
-Built with -ffunction-sections, every function is a section of its own ".text$NAME",
+Built with -ffunction-sections, every function is a section of its own ".text$NAME"
+(".text.unlikely.NAME" for one built for size as rarely run, in a file built for speed),
 and the assembler of the x86_64 Windows target aligns each such section, and each
 section of constants (".rdata", ".rdata$NAME"), to 16 bytes and pads it to a multiple
 of 16 with filler; it offers no option against that. Here the object is compiled to
@@ -20,7 +21,8 @@ import subprocess
 import sys
 
 PACKED_SECTION = re.compile(
-    r'^(\t\.section[ \t](?:\.text\$[^,\n]*,"x|\.rdata(?:\$[^,\n]*)?,"dr))"$', re.MULTILINE)
+    r'^(\t\.section[ \t](?:\.text(?:\$|\.unlikely\.)[^,\n]*,"x|\.rdata(?:\$[^,\n]*)?,"dr))"$',
+    re.MULTILINE)
 
 
 def main(command):

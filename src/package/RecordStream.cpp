@@ -1,20 +1,11 @@
 #include "package/RecordStream.h"
 
-#include <zlib.h>
-
 #include <cstring>
 #include <new>
 
+#include "package/Inflate.h"
 #include "support/Numbers.h"
 #include "support/TextEdit.h"
-
-struct RecordStream::Inflater {
-    z_stream z{};
-    bool initialised = false;
-    ~Inflater() {
-        if (initialised) inflateEnd(&z);
-    }
-};
 
 RecordStream::RecordStream(ByteSource& source, int64_t start, int64_t recordsEnd,
                            uint32_t headerBlockCount, int64_t recordsBefore)
@@ -77,7 +68,7 @@ RecordStep RecordStream::Next() {
         if (recordsRead_ == headerBlockCount_) firstRecordOffset_ = offset_;
         if (recordsRead_ <= headerBlockCount_) continue; // a header block
 
-        if (!StartContent(length)) return RecordStep::Damaged;
+        StartContent();
         inRecord_ = true;
         std::string header;
         if (ReadHeader(header)) {
@@ -90,20 +81,24 @@ RecordStep RecordStream::Next() {
     }
 }
 
-bool RecordStream::StartContent(int32_t length) {
+void RecordStream::StartContent() {
     contentEnded_ = false;
     outBegin_ = outEnd_ = 0;
-    if (length <= 0) return true;
-    z_stream& z = inflater_->z;
-    const int rc = inflater_->initialised ? inflateReset(&z) : inflateInit(&z);
-    if (rc != Z_OK) return Damage(std::string("zlib: ") + (z.msg ? z.msg : zError(rc)));
-    inflater_->initialised = true;
-    z.next_in = nullptr;
-    z.avail_in = 0;
-    return true;
+    if (current_.compressed) inflater_->Reset(PullInput, this);
 }
 
-size_t RecordStream::ReadPiece(size_t wanted) {
+size_t RecordStream::PullInput(void* context, const uint8_t*& data) {
+    auto* self = static_cast<RecordStream*>(context);
+    if (self->contentLeft_ == 0 || self->damaged_) return 0;
+    const size_t got = self->ReadPiece();
+    data = reinterpret_cast<const uint8_t*>(self->in_.get());
+    return self->damaged_ ? 0 : got;
+}
+
+size_t RecordStream::ReadPiece() {
+    const size_t wanted = contentLeft_ < static_cast<int64_t>(kPieceSize)
+                              ? static_cast<size_t>(contentLeft_)
+                              : kPieceSize;
     char* target = current_.compressed ? in_.get() : out_.get();
     const size_t got = ReadFully(source_, contentOffset_, target, wanted);
     contentOffset_ += static_cast<int64_t>(got);
@@ -116,41 +111,22 @@ size_t RecordStream::ReadPiece(size_t wanted) {
 bool RecordStream::Refill() {
     outBegin_ = outEnd_ = 0;
     if (contentEnded_ || damaged_) return false;
-    const auto nextPiece = [this] {
-        return contentLeft_ < static_cast<int64_t>(kPieceSize) ? static_cast<size_t>(contentLeft_)
-                                                               : kPieceSize;
-    };
     if (!current_.compressed) {
         if (contentLeft_ == 0) {
             contentEnded_ = true;
             return false;
         }
-        outEnd_ = ReadPiece(nextPiece());
+        outEnd_ = ReadPiece();
         return !damaged_;
     }
-    z_stream& z = inflater_->z;
-    z.next_out = reinterpret_cast<Bytef*>(out_.get());
-    z.avail_out = static_cast<uInt>(kPieceSize);
-    while (z.avail_out > 0) {
-        if (z.avail_in == 0 && contentLeft_ > 0) {
-            const size_t got = ReadPiece(nextPiece());
-            if (damaged_) return false;
-            z.next_in = reinterpret_cast<Bytef*>(in_.get());
-            z.avail_in = static_cast<uInt>(got);
-        }
-        const int rc = inflate(&z, Z_NO_FLUSH);
-        if (rc == Z_STREAM_END) {
-            // Bytes of the record after the end of its stream are ignored.
-            contentEnded_ = true;
-            break;
-        }
-        // A stream that asks for a dictionary could never go on: damage, like any error.
-        if (rc == Z_NEED_DICT) return Damage("inflate: the stream needs a preset dictionary");
-        // With room for output, no progress means the record's bytes ran out.
-        if (rc == Z_BUF_ERROR) return Damage("inflate: the stream ends before its end mark");
-        if (rc < 0) return Damage(std::string("inflate: ") + (z.msg ? z.msg : zError(rc)));
-    }
-    outEnd_ = kPieceSize - z.avail_out;
+    size_t produced = 0;
+    const InflateStep step =
+        inflater_->Run(reinterpret_cast<uint8_t*>(out_.get()), kPieceSize, produced);
+    if (damaged_) return false; // a short read, reported as such
+    // Bytes of the record after the end of its stream are ignored.
+    if (step == InflateStep::End) contentEnded_ = true;
+    if (step == InflateStep::Damaged) return Damage(Concat("inflate: ", inflater_->Fault()));
+    outEnd_ = produced;
     return outEnd_ > 0;
 }
 

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "package/ByteSource.h"
+#include "package/Inflate.h"
 #include "package/RecordHeader.h"
 #include "package/Trailer.h"
 
@@ -70,13 +71,15 @@ class RecordStream {
     void SetPieceHook(void (*hook)(void* context), void* context);
 
   private:
-    struct Inflater;
+    // Gives the inflater the next piece of the record.
+    static size_t PullInput(void* context, const uint8_t*& data);
 
-    bool StartContent(int32_t length);
+    void StartContent();
     // Fills `out_` with the next content bytes; false at the end of the content or
     // when the record is damaged.
     bool Refill();
-    size_t ReadPiece(size_t wanted);
+    // Reads the next piece of the record (at most kPieceSize bytes).
+    size_t ReadPiece();
     bool ReadHeader(std::string& header);
     bool Drain();
     bool Damage(const std::string& cause);

@@ -1,27 +1,28 @@
-// The Adler-32 checksum that the Windows programs' inflate checks every zlib stream
-// with (third_party/zlib/adler32_short.c), against values of the reference zlib.
+// The Adler-32 checksum that the inflater checks every zlib stream with, built as the
+// kernel builds it, against values of the reference zlib.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <zlib.h>
+
+#include "package/Inflate.h"
 
 namespace {
 
-uLong Adler(const std::string& bytes) {
-    return adler32_z(adler32(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
-                     bytes.size());
+uint32_t Adler(const std::string& bytes) {
+    return Adler32(1, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 std::string Counting(size_t rounds) {
     std::string bytes;
-    for (size_t i = 0; i < rounds * 256; ++i) bytes += static_cast<char>(i & 0xFF);
+    for (size_t i = 0; i < rounds * 256; ++i)
+        bytes += static_cast<char>(i & 0xFF);
     return bytes;
 }
 
 TEST(Adler32Test, MatchesTheReferenceValues) {
     struct Case {
         std::string bytes;
-        uLong expected;
+        uint32_t expected;
     };
     // 0xFF runs make the largest sums: past one reduction block (5,552 bytes) and many.
     const Case cases[] = {
@@ -31,17 +32,16 @@ TEST(Adler32Test, MatchesTheReferenceValues) {
         {std::string(100000, '\xFF'), 0x149A302C},
         {Counting(40), 0xF475ED1E},
     };
-    for (const Case& c : cases) EXPECT_EQ(Adler(c.bytes), c.expected) << c.bytes.size();
+    for (const Case& c : cases)
+        EXPECT_EQ(Adler(c.bytes), c.expected) << c.bytes.size();
 }
 
 TEST(Adler32Test, ContinuesFromAnEarlierValue) {
     const std::string bytes = Counting(40);
     for (size_t split : {size_t{1}, size_t{5551}, size_t{5552}, size_t{7000}}) {
-        const auto* data = reinterpret_cast<const Bytef*>(bytes.data());
-        const uLong first = adler32(1, data, static_cast<uInt>(split));
-        EXPECT_EQ(adler32(first, data + split, static_cast<uInt>(bytes.size() - split)),
-                  0xF475ED1Eu)
-            << split;
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        const uint32_t first = Adler32(1, data, split);
+        EXPECT_EQ(Adler32(first, data + split, bytes.size() - split), 0xF475ED1Eu) << split;
     }
 }
 
