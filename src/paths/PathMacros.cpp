@@ -11,227 +11,148 @@
 namespace {
 
 // What a row of the macro table does.
-enum class Step : unsigned char {
+enum class Step : char {
+    End,             // no more rows
     Folder,          // ReplaceMacro: a backslash after a folder that more path follows
     Plain,           // the value as it is
     Drive,           // the value's first three characters ("C:\")
     Disk,            // its first two ("C:")
-    ExitCode,        // decimal text of the last exit code
     RunTimeFolders,  // the eight run-time folder macros, when "<RunTimeDir_" occurs
     Snapshot,        // the text is remembered here
     RemoveIfChanged, // removed only when the text differs from the snapshot
 };
 
-// The value a row asks for; None removes the macro. (An index and a switch cost the
-// kernel less than a table of member function pointers.)
-enum class Value : unsigned char {
-    None,
-    Install,
-    Common,
-    Aux,
-    ExeDir,
-    OriginDir,
-    WindowsDir,
-    SystemDir,
-    System16Dir,
-    FontDir,
-    ProgramFilesDir,
-    CommonFilesDir,
-    StartMenuDir,
-    TempDir,
-    UserDir,
-    UserAppDataDir,
-    UserLocalAppDataDir,
-    MyDocumentsDir,
-    UserStartMenuDir,
-    UserStartProgramMenuDir,
-    UserDesktopDir,
-    DocumentsAndSettingsDir,
-    AllUsersDir,
-    AllUsersAppDataDir,
-    AllUsersDocumentsDir,
-    AllUsersStartMenuDir,
-    AllUsersStartProgramMenuDir,
-    AllUsersDesktopDir,
-    LoggedUserName,
-    RegisteredOwner,
-    RegisteredOrganization,
-    ComputerName,
-    CurrentDomainName,
-};
-
-std::string Ask(MacroValues& v, Value value) {
-    switch (value) {
-    case Value::None:
-        break;
-    case Value::Install:
-        return v.InstallFolder();
-    case Value::Common:
-        return v.CommonFolder();
-    case Value::Aux:
-        return v.AuxFolder();
-    case Value::ExeDir:
-        return v.ExeDir();
-    case Value::OriginDir:
-        return v.OriginDir();
-    case Value::WindowsDir:
-        return v.WindowsDir();
-    case Value::SystemDir:
-        return v.SystemDir();
-    case Value::System16Dir:
-        return v.System16Dir();
-    case Value::FontDir:
-        return v.FontDir();
-    case Value::ProgramFilesDir:
-        return v.ProgramFilesDir();
-    case Value::CommonFilesDir:
-        return v.CommonFilesDir();
-    case Value::StartMenuDir:
-        return v.StartMenuDir();
-    case Value::TempDir:
-        return v.TempDir();
-    case Value::UserDir:
-        return v.UserDir();
-    case Value::UserAppDataDir:
-        return v.UserAppDataDir();
-    case Value::UserLocalAppDataDir:
-        return v.UserLocalAppDataDir();
-    case Value::MyDocumentsDir:
-        return v.MyDocumentsDir();
-    case Value::UserStartMenuDir:
-        return v.UserStartMenuDir();
-    case Value::UserStartProgramMenuDir:
-        return v.UserStartProgramMenuDir();
-    case Value::UserDesktopDir:
-        return v.UserDesktopDir();
-    case Value::DocumentsAndSettingsDir:
-        return v.DocumentsAndSettingsDir();
-    case Value::AllUsersDir:
-        return v.AllUsersDir();
-    case Value::AllUsersAppDataDir:
-        return v.AllUsersAppDataDir();
-    case Value::AllUsersDocumentsDir:
-        return v.AllUsersDocumentsDir();
-    case Value::AllUsersStartMenuDir:
-        return v.AllUsersStartMenuDir();
-    case Value::AllUsersStartProgramMenuDir:
-        return v.AllUsersStartProgramMenuDir();
-    case Value::AllUsersDesktopDir:
-        return v.AllUsersDesktopDir();
-    case Value::LoggedUserName:
-        return v.LoggedUserName();
-    case Value::RegisteredOwner:
-        return v.RegisteredOwner();
-    case Value::RegisteredOrganization:
-        return v.RegisteredOrganization();
-    case Value::ComputerName:
-        return v.ComputerName();
-    case Value::CurrentDomainName:
-        return v.CurrentDomainName();
-    }
-    return {};
-}
-
 struct MacroRow {
-    const char* macro;
     Step step;
-    Value value = Value::None;
+    MacroValue value; // None removes the macro
+    std::string_view macro;
 };
+
+using enum MacroValue;
 
 // Every macro in the order of expansion: later rows see the values of earlier ones.
 constexpr MacroRow kMacroRows[] = {
-    {"<LoggedUserName>", Step::Plain, Value::LoggedUserName},
-    {"<UserName>", Step::Plain, Value::RegisteredOwner},
-    {"<CompanyName>", Step::Plain, Value::RegisteredOrganization},
-    {"<ComputerName>", Step::Plain, Value::ComputerName},
-    {"<CurrentDomainName>", Step::Plain, Value::CurrentDomainName},
-    {"<LastExecutableExitCode>", Step::ExitCode},
+    {Step::Plain, LoggedUserName, "<LoggedUserName>"},
+    {Step::Plain, RegisteredOwner, "<UserName>"},
+    {Step::Plain, RegisteredOrganization, "<CompanyName>"},
+    {Step::Plain, ComputerName, "<ComputerName>"},
+    {Step::Plain, CurrentDomainName, "<CurrentDomainName>"},
+    {Step::Plain, LastExecutableExitCode, "<LastExecutableExitCode>"},
     // Values this system has no source for: the macros go.
-    {"<EnteredUserName>", Step::Plain},
-    {"<EnteredCompanyName>", Step::Plain},
-    {"<EnteredStartProgramMenu>", Step::Plain},
-    {"<VendorCompanyName>", Step::Plain},
-    {"<ProjectName>", Step::Plain},
-    {"<ProgramDescriptiveName>", Step::Plain},
-    {"<ProgramVersion>", Step::Plain},
-    {"<SelectedLanguage>", Step::Plain},
-    {"", Step::Snapshot},
-    {"<UnInstallExePath>", Step::Plain},
-    {"<RunTimeDir_", Step::RunTimeFolders},
-    {"<Application Folder>", Step::Folder, Value::Install},
-    {"<Common Folder>", Step::Folder, Value::Common},
-    {"<Auxiliary Folder>", Step::Folder, Value::Aux},
-    {"<Windows Directory>", Step::Folder, Value::WindowsDir},
-    {"<System Directory>", Step::Folder, Value::SystemDir},
-    {"<System16 Directory>", Step::Folder, Value::System16Dir},
+    {Step::Plain, None, "<EnteredUserName>"},
+    {Step::Plain, None, "<EnteredCompanyName>"},
+    {Step::Plain, None, "<EnteredStartProgramMenu>"},
+    {Step::Plain, None, "<VendorCompanyName>"},
+    {Step::Plain, None, "<ProjectName>"},
+    {Step::Plain, None, "<ProgramDescriptiveName>"},
+    {Step::Plain, None, "<ProgramVersion>"},
+    {Step::Plain, None, "<SelectedLanguage>"},
+    {Step::Snapshot, None, ""},
+    {Step::Plain, None, "<UnInstallExePath>"},
+    {Step::RunTimeFolders, None, "<RunTimeDir_"},
+    {Step::Folder, InstallFolder, "<Application Folder>"},
+    {Step::Folder, CommonFolder, "<Common Folder>"},
+    {Step::Folder, AuxFolder, "<Auxiliary Folder>"},
+    {Step::Folder, WindowsDir, "<Windows Directory>"},
+    {Step::Folder, SystemDir, "<System Directory>"},
+    {Step::Folder, System16Dir, "<System16 Directory>"},
     // A text written with the older folder names above keeps no newer install macro.
-    {"<InstallDir>", Step::RemoveIfChanged},
-    {"<InstallCommonDir>", Step::RemoveIfChanged},
-    {"<InstallAuxDir>", Step::RemoveIfChanged},
-    {"<AbsoluteDir>", Step::Plain},
-    {"<InstallDir>", Step::Folder, Value::Install},
-    {"<InstallCommonDir>", Step::Folder, Value::Common},
-    {"<InstallAuxDir>", Step::Folder, Value::Aux},
-    {"<AbsoluteDir>", Step::Plain},
-    {"<WinDir>", Step::Folder, Value::WindowsDir},
-    {"<WinSysDir>", Step::Folder, Value::SystemDir},
-    {"<WinSys32Dir>", Step::Folder, Value::SystemDir},
-    {"<WinSys16Dir>", Step::Folder, Value::System16Dir},
-    {"<InstallDrive>", Step::Drive, Value::Install},
-    {"<WinDrive>", Step::Drive, Value::WindowsDir},
-    {"<WinSysDrive>", Step::Drive, Value::SystemDir},
-    {"<OriginDrive>", Step::Drive, Value::OriginDir},
-    {"<InstallDisk>", Step::Disk, Value::Install},
-    {"<WinDisk>", Step::Disk, Value::WindowsDir},
-    {"<WinSysDisk>", Step::Disk, Value::SystemDir},
-    {"<OriginDisk>", Step::Disk, Value::OriginDir},
-    {"<StartMenuDir>", Step::Folder, Value::StartMenuDir},
-    {"<ProgramFilesDir>", Step::Folder, Value::ProgramFilesDir},
-    {"<CommonFilesDir>", Step::Folder, Value::CommonFilesDir},
-    {"<FontDir>", Step::Folder, Value::FontDir},
-    {"<SrcDir>", Step::Folder, Value::ExeDir},
-    {"<OriginDir>", Step::Folder, Value::OriginDir},
-    {"<TempDir>", Step::Folder, Value::TempDir},
-    {"<ServiceDir>", Step::Folder, Value::ExeDir},
-    {"<UserDir>", Step::Folder, Value::UserDir},
-    {"<UserAppDataDir>", Step::Folder, Value::UserAppDataDir},
-    {"<UserLocalAppDataDir>", Step::Folder, Value::UserLocalAppDataDir},
-    {"<MyDocumentsDir>", Step::Folder, Value::MyDocumentsDir},
-    {"<UserStartMenuDir>", Step::Folder, Value::UserStartMenuDir},
-    {"<UserStartProgramMenuDir>", Step::Folder, Value::UserStartProgramMenuDir},
-    {"<UserDesktopDir>", Step::Folder, Value::UserDesktopDir},
-    {"<DocumentsAndSettingsDir>", Step::Folder, Value::DocumentsAndSettingsDir},
-    {"<AllUsersDir>", Step::Folder, Value::AllUsersDir},
-    {"<AllUsersAppDataDir>", Step::Folder, Value::AllUsersAppDataDir},
-    {"<AllUsersDocumentsDir>", Step::Folder, Value::AllUsersDocumentsDir},
-    {"<AllUsersStartMenuDir>", Step::Folder, Value::AllUsersStartMenuDir},
-    {"<AllUsersStartProgramMenuDir>", Step::Folder, Value::AllUsersStartProgramMenuDir},
-    {"<AllUsersDesktopDir>", Step::Folder, Value::AllUsersDesktopDir},
+    {Step::RemoveIfChanged, None, "<InstallDir>"},
+    {Step::RemoveIfChanged, None, "<InstallCommonDir>"},
+    {Step::RemoveIfChanged, None, "<InstallAuxDir>"},
+    {Step::Plain, None, "<AbsoluteDir>"},
+    {Step::Folder, InstallFolder, "<InstallDir>"},
+    {Step::Folder, CommonFolder, "<InstallCommonDir>"},
+    {Step::Folder, AuxFolder, "<InstallAuxDir>"},
+    {Step::Plain, None, "<AbsoluteDir>"},
+    {Step::Folder, WindowsDir, "<WinDir>"},
+    {Step::Folder, SystemDir, "<WinSysDir>"},
+    {Step::Folder, SystemDir, "<WinSys32Dir>"},
+    {Step::Folder, System16Dir, "<WinSys16Dir>"},
+    {Step::Drive, InstallFolder, "<InstallDrive>"},
+    {Step::Drive, WindowsDir, "<WinDrive>"},
+    {Step::Drive, SystemDir, "<WinSysDrive>"},
+    {Step::Drive, OriginDir, "<OriginDrive>"},
+    {Step::Disk, InstallFolder, "<InstallDisk>"},
+    {Step::Disk, WindowsDir, "<WinDisk>"},
+    {Step::Disk, SystemDir, "<WinSysDisk>"},
+    {Step::Disk, OriginDir, "<OriginDisk>"},
+    {Step::Folder, StartMenuDir, "<StartMenuDir>"},
+    {Step::Folder, ProgramFilesDir, "<ProgramFilesDir>"},
+    {Step::Folder, CommonFilesDir, "<CommonFilesDir>"},
+    {Step::Folder, FontDir, "<FontDir>"},
+    {Step::Folder, ExeDir, "<SrcDir>"},
+    {Step::Folder, OriginDir, "<OriginDir>"},
+    {Step::Folder, TempDir, "<TempDir>"},
+    {Step::Folder, ExeDir, "<ServiceDir>"},
+    {Step::Folder, UserDir, "<UserDir>"},
+    {Step::Folder, UserAppDataDir, "<UserAppDataDir>"},
+    {Step::Folder, UserLocalAppDataDir, "<UserLocalAppDataDir>"},
+    {Step::Folder, MyDocumentsDir, "<MyDocumentsDir>"},
+    {Step::Folder, UserStartMenuDir, "<UserStartMenuDir>"},
+    {Step::Folder, UserStartProgramMenuDir, "<UserStartProgramMenuDir>"},
+    {Step::Folder, UserDesktopDir, "<UserDesktopDir>"},
+    {Step::Folder, DocumentsAndSettingsDir, "<DocumentsAndSettingsDir>"},
+    {Step::Folder, AllUsersDir, "<AllUsersDir>"},
+    {Step::Folder, AllUsersAppDataDir, "<AllUsersAppDataDir>"},
+    {Step::Folder, AllUsersDocumentsDir, "<AllUsersDocumentsDir>"},
+    {Step::Folder, AllUsersStartMenuDir, "<AllUsersStartMenuDir>"},
+    {Step::Folder, AllUsersStartProgramMenuDir, "<AllUsersStartProgramMenuDir>"},
+    {Step::Folder, AllUsersDesktopDir, "<AllUsersDesktopDir>"},
 };
+
+// The table as the kernel holds it: one constant array of rows, each its step, its
+// value, the length of its macro's name and the name; a step of End closes it. (Texts
+// and pointers in an array of rows would cost a pointer and a relocation each.)
+constexpr size_t PackedSize() {
+    size_t size = 1;
+    for (const MacroRow& row : kMacroRows)
+        size += 3 + row.macro.size();
+    return size;
+}
+
+struct PackedRows {
+    char bytes[PackedSize()];
+};
+
+constexpr PackedRows Pack() {
+    PackedRows packed{};
+    size_t at = 0;
+    for (const MacroRow& row : kMacroRows) {
+        packed.bytes[at++] = static_cast<char>(row.step);
+        packed.bytes[at++] = static_cast<char>(row.value);
+        packed.bytes[at++] = static_cast<char>(row.macro.size());
+        for (char c : row.macro)
+            packed.bytes[at++] = c;
+    }
+    packed.bytes[at] = static_cast<char>(Step::End);
+    return packed;
+}
+
+constexpr PackedRows kPackedRows = Pack();
 
 void ExpandRunTimeFolders(std::string& text, MacroValues& values) {
     for (int index = 1; index <= 8; ++index) {
         const std::string macro = Concat("<RunTimeDir_", static_cast<char>('0' + index), ">");
         if (PosText(macro, text) != 0)
-            text = ReplaceMacro(text, macro, values.RunTimeFolder(index));
+            text = ReplaceMacro(text, macro, values.Value(RunTimeFolder, index));
     }
 }
 
-// The forms of the date codes "#" and "0" to "7", in that order. In a form "d", "m",
+// The date codes, each followed by its form: "#" and "0" to "7". In a form "d", "m",
 // "y", "h", "n" and "s" are the day, month, year, hour, minute and second in two
 // digits, "Y" the year in four, "M" the month's full name, "/" and ":" the system's
 // date and time separators; any other character stands for itself. Code "0" counts
-// days instead.
+// days instead. No form holds a code.
 constexpr std::string_view kDateCodes = "#01234567";
-constexpr const char* kDateForms[] = {
-    "d/M/Y", "", "d-m-y", "m-d-y", "y-m-d", "d-m-Y", "m-d-Y", "Y-m-d", "Y-m-d h:n:s",
-};
+constexpr std::string_view kDateForms =
+    "#d/M/Y0" "1d-m-y" "2m-d-y" "3y-m-d" "4d-m-Y" "5m-d-Y" "6Y-m-d" "7Y-m-d h:n:s";
 
 std::string DateText(std::string_view form, const LocalDateTime& t, MacroValues& values) {
     const std::string dateSeparator =
-        form.find('/') != std::string_view::npos ? values.DateSeparator() : std::string();
+        form.find('/') != std::string_view::npos ? values.Value(DateSeparator, 0) : std::string();
     const std::string timeSeparator =
-        form.find(':') != std::string_view::npos ? values.TimeSeparator() : std::string();
+        form.find(':') != std::string_view::npos ? values.Value(TimeSeparator, 0) : std::string();
     std::string text;
     for (char c : form) {
         int number = 0;
@@ -266,7 +187,7 @@ std::string DateText(std::string_view form, const LocalDateTime& t, MacroValues&
         if (width != 0)
             Append(text, ZeroPad(number, width));
         else if (c == 'M' && t.month >= 1 && t.month <= 12)
-            Append(text, values.LongMonthName(t.month));
+            Append(text, values.Value(LongMonthName, t.month));
         else if (c == '/')
             Append(text, dateSeparator);
         else if (c == ':')
@@ -300,11 +221,16 @@ std::string ExpandDateMacro(std::string_view text, MacroValues& values) {
     const size_t code = static_cast<size_t>(at) - 1 + kDate.size();
     // A ">" after "<Date=" means a character follows the code.
     if (text.find('>', code) == std::string_view::npos) return std::string(text);
-    const size_t form = kDateCodes.find(text[code]);
-    if (form == std::string_view::npos) return std::string(text);
+    if (kDateCodes.find(text[code]) == std::string_view::npos) return std::string(text);
     const ClockReading now = values.LocalClock();
-    const std::string value =
-        form == 1 ? DecimalText(DaysSince2000(now)) : DateText(kDateForms[form], now.local, values);
+    std::string value;
+    if (text[code] == '0') {
+        value = DecimalText(DaysSince2000(now));
+    } else {
+        const size_t form = kDateForms.find(text[code]) + 1;
+        const size_t end = kDateForms.find_first_of(kDateCodes, form);
+        value = DateText(kDateForms.substr(form, end - form), now.local, values);
+    }
     return Concat(text.substr(0, static_cast<size_t>(at) - 1), value, text.substr(code + 2));
 }
 
@@ -313,36 +239,32 @@ std::string ExpandMacros(std::string_view text, MacroValues& values) {
     if (result.find('<') != std::string::npos) {
         result = ExpandDateMacro(result, values);
         std::string snapshot;
-        for (const MacroRow& row : kMacroRows) {
-            if (row.step == Step::Snapshot) {
+        for (const char* row = kPackedRows.bytes; static_cast<Step>(*row) != Step::End;) {
+            const Step step = static_cast<Step>(row[0]);
+            const MacroValue which = static_cast<MacroValue>(row[1]);
+            const std::string_view macro(row + 3, static_cast<size_t>(row[2]));
+            row += 3 + macro.size();
+            if (step == Step::Snapshot) {
                 snapshot = result;
                 continue;
             }
             // A value is asked for only when its macro occurs.
-            if (PosText(row.macro, result) == 0) continue;
-            std::string value;
-            switch (row.step) {
-            case Step::RunTimeFolders:
+            if (PosText(macro, result) == 0) continue;
+            if (step == Step::RunTimeFolders) {
                 ExpandRunTimeFolders(result, values);
                 continue;
-            case Step::RemoveIfChanged:
-                if (result == snapshot) continue;
-                break;
-            case Step::ExitCode:
-                value = DecimalText(values.LastExecutableExitCode());
-                break;
-            default:
-                value = Ask(values, row.value);
             }
-            if (row.step == Step::Folder) {
-                result = ReplaceMacro(result, row.macro, value);
+            if (step == Step::RemoveIfChanged && result == snapshot) continue;
+            std::string value = which == None ? std::string() : values.Value(which, 0);
+            if (step == Step::Folder) {
+                result = ReplaceMacro(result, macro, value);
                 continue;
             }
-            if (row.step == Step::Drive || row.step == Step::Disk)
-                value.resize(std::min<size_t>(value.size(), row.step == Step::Drive ? 3 : 2));
-            result = ReplaceAllText(result, row.macro, value);
+            if (step == Step::Drive || step == Step::Disk)
+                value.resize(std::min<size_t>(value.size(), step == Step::Drive ? 3 : 2));
+            result = ReplaceAllText(result, macro, value);
         }
         if (result != snapshot) result = CollapseBackslashes(result, false);
     }
-    return HasDotSteps(result) ? ResolveDots(result, values.CurrentFolder()) : result;
+    return HasDotSteps(result) ? ResolveDots(result, values.Value(CurrentFolder, 0)) : result;
 }

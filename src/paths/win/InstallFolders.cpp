@@ -6,12 +6,8 @@
 
 namespace {
 
-struct Folders {
-    std::string install;
-    std::string common;
-    std::string aux;
-};
-Folders g_folders;
+// The application folder, the folder of shared components, the auxiliary folder.
+std::string g_folders[3];
 
 std::string g_originSwitch;
 std::string g_originDir;
@@ -21,19 +17,21 @@ bool g_originDirKnown = false;
 
 void SetInstallFolders(const std::string& install, const std::string& common,
                        const std::string& aux) {
-    g_folders = Folders{install, common, aux};
+    g_folders[0] = install;
+    g_folders[1] = common;
+    g_folders[2] = aux;
 }
 
 std::string InstallFolder() {
-    return g_folders.install;
+    return g_folders[0];
 }
 
 std::string CommonFolder() {
-    return g_folders.common;
+    return g_folders[1];
 }
 
 std::string AuxFolder() {
-    return g_folders.aux;
+    return g_folders[2];
 }
 
 std::string OriginExe() {
