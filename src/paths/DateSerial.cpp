@@ -43,7 +43,8 @@ bool IsValidReading(const ClockReading& now) {
 
 int64_t DaysSince2000(const ClockReading& now) {
     if (!IsValidReading(now)) return 0;
-    const int days = DayNumber(now.local.year, now.local.month, now.local.day) - DayNumber(2000, 1, 1);
+    const int days =
+        DayNumber(now.local.year, now.local.month, now.local.day) - DayNumber(2000, 1, 1);
     // Before 2000 the time of day brings a day nearer: a part day does not count.
     if (days >= 0) return days;
     const LocalDateTime& t = now.local;

@@ -17,7 +17,6 @@ enum class Step : char {
     Plain,           // the value as it is
     Drive,           // the value's first three characters ("C:\")
     Disk,            // its first two ("C:")
-    RunTimeFolders,  // the eight run-time folder macros, when "<RunTimeDir_" occurs
     Snapshot,        // the text is remembered here
     RemoveIfChanged, // removed only when the text differs from the snapshot
 };
@@ -49,7 +48,15 @@ constexpr MacroRow kMacroRows[] = {
     {Step::Plain, None, "<SelectedLanguage>"},
     {Step::Snapshot, None, ""},
     {Step::Plain, None, "<UnInstallExePath>"},
-    {Step::RunTimeFolders, None, "<RunTimeDir_"},
+    // Run-time folder N is asked for with its number, the macro's digit.
+    {Step::Folder, RunTimeFolder, "<RunTimeDir_1>"},
+    {Step::Folder, RunTimeFolder, "<RunTimeDir_2>"},
+    {Step::Folder, RunTimeFolder, "<RunTimeDir_3>"},
+    {Step::Folder, RunTimeFolder, "<RunTimeDir_4>"},
+    {Step::Folder, RunTimeFolder, "<RunTimeDir_5>"},
+    {Step::Folder, RunTimeFolder, "<RunTimeDir_6>"},
+    {Step::Folder, RunTimeFolder, "<RunTimeDir_7>"},
+    {Step::Folder, RunTimeFolder, "<RunTimeDir_8>"},
     {Step::Folder, InstallFolder, "<Application Folder>"},
     {Step::Folder, CommonFolder, "<Common Folder>"},
     {Step::Folder, AuxFolder, "<Auxiliary Folder>"},
@@ -131,12 +138,14 @@ constexpr PackedRows Pack() {
 
 constexpr PackedRows kPackedRows = Pack();
 
-void ExpandRunTimeFolders(std::string& text, MacroValues& values) {
-    for (int index = 1; index <= 8; ++index) {
-        const std::string macro = Concat("<RunTimeDir_", static_cast<char>('0' + index), ">");
-        if (PosText(macro, text) != 0)
-            text = ReplaceMacro(text, macro, values.Value(RunTimeFolder, index));
-    }
+// Whether a folder's value takes a backslash: `next` is the offset in `text` of the
+// character after the macro's first occurrence (see ReplaceMacro).
+bool TakesSeparator(std::string_view text, size_t next) {
+    if (next >= text.size()) return false;
+    const char c = text[next];
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const bool listSeparator = c == text.front() && c == text.back() && c != '<' && !letter;
+    return c != ' ' && !listSeparator;
 }
 
 // The date codes, each followed by its form: "#" and "0" to "7". In a form "d", "m",
@@ -145,8 +154,14 @@ void ExpandRunTimeFolders(std::string& text, MacroValues& values) {
 // date and time separators; any other character stands for itself. Code "0" counts
 // days instead. No form holds a code.
 constexpr std::string_view kDateCodes = "#01234567";
-constexpr std::string_view kDateForms =
-    "#d/M/Y0" "1d-m-y" "2m-d-y" "3y-m-d" "4d-m-Y" "5m-d-Y" "6Y-m-d" "7Y-m-d h:n:s";
+constexpr std::string_view kDateForms = "#d/M/Y0"
+                                        "1d-m-y"
+                                        "2m-d-y"
+                                        "3y-m-d"
+                                        "4d-m-Y"
+                                        "5m-d-Y"
+                                        "6Y-m-d"
+                                        "7Y-m-d h:n:s";
 
 std::string DateText(std::string_view form, const LocalDateTime& t, MacroValues& values) {
     const std::string dateSeparator =
@@ -203,25 +218,20 @@ std::string DateText(std::string_view form, const LocalDateTime& t, MacroValues&
 std::string ReplaceMacro(std::string_view text, std::string_view macro, std::string_view value) {
     const int at = PosText(macro, text);
     if (at == 0) return std::string(text);
-    const size_t next = static_cast<size_t>(at) - 1 + macro.size();
-    bool backslash = next < text.size();
-    if (backslash) {
-        const char c = text[next];
-        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        const bool listSeparator = c == text.front() && c == text.back() && c != '<' && !letter;
-        backslash = c != ' ' && !listSeparator;
-    }
-    return ReplaceAllText(text, macro, backslash ? Concat(value, '\\') : std::string(value));
+    std::string withSeparator(value);
+    if (TakesSeparator(text, static_cast<size_t>(at) - 1 + macro.size())) withSeparator += '\\';
+    return ReplaceAllText(text, macro, withSeparator);
 }
 
 std::string ExpandDateMacro(std::string_view text, MacroValues& values) {
     constexpr std::string_view kDate = "<Date=";
+    std::string result(text);
     const int at = PosText(kDate, text);
-    if (at == 0) return std::string(text);
+    if (at == 0) return result;
     const size_t code = static_cast<size_t>(at) - 1 + kDate.size();
     // A ">" after "<Date=" means a character follows the code.
-    if (text.find('>', code) == std::string_view::npos) return std::string(text);
-    if (kDateCodes.find(text[code]) == std::string_view::npos) return std::string(text);
+    if (text.find('>', code) == std::string_view::npos) return result;
+    if (kDateCodes.find(text[code]) == std::string_view::npos) return result;
     const ClockReading now = values.LocalClock();
     std::string value;
     if (text[code] == '0') {
@@ -231,7 +241,7 @@ std::string ExpandDateMacro(std::string_view text, MacroValues& values) {
         const size_t end = kDateForms.find_first_of(kDateCodes, form);
         value = DateText(kDateForms.substr(form, end - form), now.local, values);
     }
-    return Concat(text.substr(0, static_cast<size_t>(at) - 1), value, text.substr(code + 2));
+    return result.replace(static_cast<size_t>(at) - 1, kDate.size() + 2, value);
 }
 
 std::string ExpandMacros(std::string_view text, MacroValues& values) {
@@ -249,19 +259,14 @@ std::string ExpandMacros(std::string_view text, MacroValues& values) {
                 continue;
             }
             // A value is asked for only when its macro occurs.
-            if (PosText(macro, result) == 0) continue;
-            if (step == Step::RunTimeFolders) {
-                ExpandRunTimeFolders(result, values);
-                continue;
-            }
-            if (step == Step::RemoveIfChanged && result == snapshot) continue;
-            std::string value = which == None ? std::string() : values.Value(which, 0);
-            if (step == Step::Folder) {
-                result = ReplaceMacro(result, macro, value);
-                continue;
-            }
+            const int at = PosText(macro, result);
+            if (at == 0 || (step == Step::RemoveIfChanged && result == snapshot)) continue;
+            std::string value = values.Value(which, which == RunTimeFolder ? macro[12] - '0' : 0);
             if (step == Step::Drive || step == Step::Disk)
                 value.resize(std::min<size_t>(value.size(), step == Step::Drive ? 3 : 2));
+            if (step == Step::Folder &&
+                TakesSeparator(result, static_cast<size_t>(at) - 1 + macro.size()))
+                value += '\\';
             result = ReplaceAllText(result, macro, value);
         }
         if (result != snapshot) result = CollapseBackslashes(result, false);

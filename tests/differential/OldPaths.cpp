@@ -20,8 +20,6 @@ std::string FullPathOf(std::string_view path, std::string_view currentFolder);
 std::string ReplaceMacro(std::string_view text, std::string_view macro, std::string_view value);
 std::string ExpandDateMacro(std::string_view text, MacroValues& values);
 
-
-
 namespace {
 
 // What a byte of a path is. A byte after a lead byte belongs to its character.
@@ -213,9 +211,6 @@ std::string ResolveDots(std::string_view text, std::string_view currentFolder) {
     return result;
 }
 
-
-
-
 namespace {
 
 // What a row of the macro table does.
@@ -404,10 +399,12 @@ constexpr const char* kDateForms[] = {
 };
 
 std::string DateText(std::string_view form, const LocalDateTime& t, MacroValues& values) {
-    const std::string dateSeparator =
-        form.find('/') != std::string_view::npos ? values.Value(MacroValue::DateSeparator, 0) : std::string();
-    const std::string timeSeparator =
-        form.find(':') != std::string_view::npos ? values.Value(MacroValue::TimeSeparator, 0) : std::string();
+    const std::string dateSeparator = form.find('/') != std::string_view::npos
+                                          ? values.Value(MacroValue::DateSeparator, 0)
+                                          : std::string();
+    const std::string timeSeparator = form.find(':') != std::string_view::npos
+                                          ? values.Value(MacroValue::TimeSeparator, 0)
+                                          : std::string();
     std::string text;
     for (char c : form) {
         int number = 0;
@@ -520,7 +517,8 @@ std::string ExpandMacros(std::string_view text, MacroValues& values) {
         }
         if (result != snapshot) result = CollapseBackslashes(result, false);
     }
-    return HasDotSteps(result) ? ResolveDots(result, values.Value(MacroValue::CurrentFolder, 0)) : result;
+    return HasDotSteps(result) ? ResolveDots(result, values.Value(MacroValue::CurrentFolder, 0))
+                               : result;
 }
 
 } // namespace old

@@ -35,10 +35,10 @@ constexpr char kNames[] = "\0Application Data\0My Documents\0Documents\0Start Me
                           "Menu\\Programs\0Desktop";
 constexpr unsigned char kNone = 0, kAppData = 1, kMyDocuments = 18, kDocuments = 31,
                         kStartMenu = 41, kPrograms = 52, kDesktop = 72;
-static_assert(kNames[kAppData] == 'A' && kNames[kMyDocuments] == 'M' &&
-              kNames[kDocuments] == 'D' && kNames[kStartMenu] == 'S' &&
-              kNames[kPrograms] == 'S' && kNames[kDesktop] == 'D' && kNames[kPrograms - 1] == 0 &&
-              kNames[kDesktop - 1] == 0 && kNames[kStartMenu - 1] == 0);
+static_assert(kNames[kAppData] == 'A' && kNames[kMyDocuments] == 'M' && kNames[kDocuments] == 'D' &&
+              kNames[kStartMenu] == 'S' && kNames[kPrograms] == 'S' && kNames[kDesktop] == 'D' &&
+              kNames[kPrograms - 1] == 0 && kNames[kDesktop - 1] == 0 &&
+              kNames[kStartMenu - 1] == 0);
 
 struct FolderRule {
     bool folderPath;       // FolderPathCreate, else SpecialFolderPath
@@ -50,24 +50,23 @@ struct FolderRule {
 
 // In the order of MacroValue, from UserDir on.
 constexpr FolderRule kRules[] = {
-    {true, 5, 1, Fallback::Profile, kNone},                     // UserDir
-    {true, 26, 0, Fallback::Profile, kAppData},                 // UserAppDataDir
-    {true, 28, 0, Fallback::Profile, kAppData},                 // UserLocalAppDataDir
-    {true, 5, 0, Fallback::Profile, kMyDocuments},              // MyDocumentsDir
-    {false, 11, 0, Fallback::UserThenAllUsers, kStartMenu},     // UserStartMenuDir
-    {false, 2, 0, Fallback::UserThenAllUsers, kPrograms},       // UserStartProgramMenuDir
-    {false, 16, 0, Fallback::UserThenAllUsers, kDesktop},       // UserDesktopDir
-    {true, 5, 2, Fallback::Profile, kNone},                     // DocumentsAndSettingsDir
-    {true, 35, 1, Fallback::Windows, kNone},                    // AllUsersDir
-    {true, 35, 0, Fallback::Windows, kAppData},                 // AllUsersAppDataDir
-    {true, 46, 0, Fallback::Windows, kDocuments},               // AllUsersDocumentsDir
-    {false, 22, 0, Fallback::AllUsers, kStartMenu},             // AllUsersStartMenuDir
-    {false, 23, 0, Fallback::AllUsers, kPrograms},              // AllUsersStartProgramMenuDir
-    {false, 25, 0, Fallback::AllUsers, kDesktop},               // AllUsersDesktopDir
+    {true, 5, 1, Fallback::Profile, kNone},                 // UserDir
+    {true, 26, 0, Fallback::Profile, kAppData},             // UserAppDataDir
+    {true, 28, 0, Fallback::Profile, kAppData},             // UserLocalAppDataDir
+    {true, 5, 0, Fallback::Profile, kMyDocuments},          // MyDocumentsDir
+    {false, 11, 0, Fallback::UserThenAllUsers, kStartMenu}, // UserStartMenuDir
+    {false, 2, 0, Fallback::UserThenAllUsers, kPrograms},   // UserStartProgramMenuDir
+    {false, 16, 0, Fallback::UserThenAllUsers, kDesktop},   // UserDesktopDir
+    {true, 5, 2, Fallback::Profile, kNone},                 // DocumentsAndSettingsDir
+    {true, 35, 1, Fallback::Windows, kNone},                // AllUsersDir
+    {true, 35, 0, Fallback::Windows, kAppData},             // AllUsersAppDataDir
+    {true, 46, 0, Fallback::Windows, kDocuments},           // AllUsersDocumentsDir
+    {false, 22, 0, Fallback::AllUsers, kStartMenu},         // AllUsersStartMenuDir
+    {false, 23, 0, Fallback::AllUsers, kPrograms},          // AllUsersStartProgramMenuDir
+    {false, 25, 0, Fallback::AllUsers, kDesktop},           // AllUsersDesktopDir
 };
-static_assert(std::size(kRules) ==
-              static_cast<size_t>(MacroValue::AllUsersDesktopDir) -
-                  static_cast<size_t>(MacroValue::UserDir) + 1);
+static_assert(std::size(kRules) == static_cast<size_t>(MacroValue::AllUsersDesktopDir) -
+                                       static_cast<size_t>(MacroValue::UserDir) + 1);
 
 std::string BufferText(const char* buffer) {
     return std::string(buffer, strnlen(buffer, kShellBufferSize));
@@ -83,6 +82,7 @@ std::string Below(const std::string& folder, unsigned char name) {
     return name != kNone ? SetTrailingBackslash(folder, true) + (kNames + name) : folder;
 }
 
+} // namespace
 
 std::string SpecialFolderPath(int number) {
     using Proc = BOOL(WINAPI*)(HWND, char*, int, BOOL);

@@ -87,9 +87,9 @@ class TestMacroValues final : public MacroValues {
         case MacroValue::TimeSeparator:
             return timeSeparator;
         case MacroValue::LongMonthName: {
-            static const char* const kMonths[] = {
-                "Januar", "Februar", "M\xE4rz",   "April",    "Mai",      "Juni",
-                "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+            static const char* const kMonths[] = {"Januar",    "Februar", "M\xE4rz",  "April",
+                                                  "Mai",       "Juni",    "Juli",     "August",
+                                                  "September", "Oktober", "November", "Dezember"};
             return index >= 1 && index <= 12 ? kMonths[index - 1] : "";
         }
         case MacroValue::CurrentFolder:
