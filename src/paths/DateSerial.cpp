@@ -14,11 +14,10 @@ int DaysInMonth(int year, int month) {
 }
 
 // Days from 1 March of year 0 of the proleptic Gregorian calendar; only differences
-// are used. Counting years from March puts the leap day at the end of each year. The
-// years 1..9999 of a valid reading keep it well inside 32 bits.
-int DayNumber(int year, int month, int day) {
-    const int y = month <= 2 ? year - 1 : year;
-    const int m = month <= 2 ? month + 9 : month - 3;
+// are used. Counting years from March puts the leap day at the end of each year.
+int64_t DayNumber(int year, int month, int day) {
+    const int64_t y = month <= 2 ? year - 1 : year;
+    const int64_t m = month <= 2 ? month + 9 : month - 3;
     return y * 365 + y / 4 - y / 100 + y / 400 + (153 * m + 2) / 5 + day - 1;
 }
 
@@ -43,8 +42,9 @@ bool IsValidReading(const ClockReading& now) {
 
 int64_t DaysSince2000(const ClockReading& now) {
     if (!IsValidReading(now)) return 0;
-    const int days =
-        DayNumber(now.local.year, now.local.month, now.local.day) - DayNumber(2000, 1, 1);
+    // The years 1..9999 of a valid reading keep the days well inside 32 bits.
+    const int days = static_cast<int>(DayNumber(now.local.year, now.local.month, now.local.day) -
+                                      DayNumber(2000, 1, 1));
     // Before 2000 the time of day brings a day nearer: a part day does not count.
     if (days >= 0) return days;
     const LocalDateTime& t = now.local;

@@ -476,8 +476,8 @@ std::string ExpandDateMacro(std::string_view text, MacroValues& values) {
     const size_t form = kDateCodes.find(text[code]);
     if (form == std::string_view::npos) return std::string(text);
     const ClockReading now = values.LocalClock();
-    const std::string value =
-        form == 1 ? DecimalText(DaysSince2000(now)) : DateText(kDateForms[form], now.local, values);
+    const std::string value = form == 1 ? DecimalText(old::DaysSince2000(now))
+                                        : DateText(kDateForms[form], now.local, values);
     return Concat(text.substr(0, static_cast<size_t>(at) - 1), value, text.substr(code + 2));
 }
 
@@ -519,6 +519,48 @@ std::string ExpandMacros(std::string_view text, MacroValues& values) {
     }
     return HasDotSteps(result) ? ResolveDots(result, values.Value(MacroValue::CurrentFolder, 0))
                                : result;
+}
+
+namespace former_dates {
+
+constexpr int64_t kMillisecondsPerDay = 86400000;
+
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month) {
+    if (month == 2) return IsLeapYear(year) ? 29 : 28;
+    return month == 4 || month == 6 || month == 9 || month == 11 ? 30 : 31;
+}
+
+// Days from 1 March of year 0 of the proleptic Gregorian calendar; only differences
+// are used. Counting years from March puts the leap day at the end of each year.
+int64_t DayNumber(int year, int month, int day) {
+    const int64_t y = month <= 2 ? year - 1 : year;
+    const int64_t m = month <= 2 ? month + 9 : month - 3;
+    return y * 365 + y / 4 - y / 100 + y / 400 + (153 * m + 2) / 5 + day - 1;
+}
+
+int64_t MillisecondsOfDay(const ClockReading& now) {
+    const LocalDateTime& t = now.local;
+    return ((t.hour * 60 + t.minute) * 60 + t.second) * int64_t{1000} + now.milliseconds;
+}
+
+int64_t DaysSinceSerialBase(const ClockReading& now) {
+    return DayNumber(now.local.year, now.local.month, now.local.day) - DayNumber(1899, 12, 30);
+}
+
+} // namespace former_dates
+
+int64_t DaysSince2000(const ClockReading& now) {
+    using namespace former_dates;
+    if (!IsValidReading(now)) return 0;
+    const int64_t days =
+        DayNumber(now.local.year, now.local.month, now.local.day) - DayNumber(2000, 1, 1);
+    int64_t span = days * kMillisecondsPerDay + MillisecondsOfDay(now);
+    if (span < 0) span = -span;
+    return span / kMillisecondsPerDay;
 }
 
 } // namespace old

@@ -244,6 +244,24 @@ void Fail(const char* what, const std::string& text, const std::string& a, const
 int main(int argc, char** argv) {
     const uint64_t count = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
     g_random.seed(argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1);
+    // Every day of the calendar, at the day's start, just after it and at its end.
+    uint64_t days = 0;
+    for (int year = 1; year <= 9999; ++year)
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 1; day <= 31; ++day)
+                for (const ClockReading& time :
+                     {ClockReading{{year, month, day, 0, 0, 0}, 0},
+                      ClockReading{{year, month, day, 0, 0, 0}, 1},
+                      ClockReading{{year, month, day, 23, 59, 59}, 999}}) {
+                    ++days;
+                    if (old::DaysSince2000(time) != DaysSince2000(time)) {
+                        std::printf("DaysSince2000 differs: %d-%d-%d\n", year, month, day);
+                        return 1;
+                    }
+                }
+    std::printf("%llu clock readings, DaysSince2000 the same\n",
+                static_cast<unsigned long long>(days));
+
     LeadByteTable table{};
     for (int b = 0x81; b <= 0x9F; ++b)
         table[static_cast<size_t>(b)] = true;
