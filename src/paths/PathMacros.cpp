@@ -1,6 +1,7 @@
 #include "paths/PathMacros.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "paths/ResolveDots.h"
 #include "support/Numbers.h"
@@ -108,35 +109,115 @@ constexpr MacroRow kMacroRows[] = {
     {Step::Folder, AllUsersDesktopDir, "<AllUsersDesktopDir>"},
 };
 
+// Words the macro names share. A packed name holds each of them as one byte, 0x80 and
+// its number; its other letters as they are, and not its "<" and ">".
+constexpr std::string_view kWords[] = {
+    "RunTimeDir_", " Directory", "Documents", "AllUsers", " Folder", "Absolute",
+    "Install",     "Program",    "Entered",   "Company",  "Desktop", "AppData",
+    "WinSys",      "Common",     "Origin",    "System",   "Start",   "Drive",
+    "User",        "Name",       "Menu",      "Disk",     "Win",     "Dir",
+};
+
+// The longest word at `at` of `name`, or -1 for none.
+constexpr int WordAt(std::string_view name, size_t at) {
+    int found = -1;
+    for (size_t word = 0; word < std::size(kWords); ++word)
+        if (name.substr(at, kWords[word].size()) == kWords[word] &&
+            (found < 0 || kWords[word].size() > kWords[static_cast<size_t>(found)].size()))
+            found = static_cast<int>(word);
+    return found;
+}
+
+// `name` without its angle brackets, packed; into `out` when given. Its length.
+constexpr size_t PackName(std::string_view name, char* out) {
+    if (!name.empty()) name = name.substr(1, name.size() - 2);
+    size_t length = 0;
+    for (size_t at = 0; at < name.size(); ++length) {
+        const int word = WordAt(name, at);
+        if (out) out[length] = word < 0 ? name[at] : static_cast<char>(0x80 + word);
+        at += word < 0 ? 1 : kWords[static_cast<size_t>(word)].size();
+    }
+    return length;
+}
+
 // The table as the kernel holds it: one constant array of rows, each its step, its
-// value, the length of its macro's name and the name; a step of End closes it. (Texts
-// and pointers in an array of rows would cost a pointer and a relocation each.)
-constexpr size_t PackedSize() {
+// value, the length of its macro's packed name and that name; a step of End closes
+// it. The words follow, each its length and its letters. (Texts and pointers in an
+// array of rows would cost a pointer and a relocation each.)
+constexpr size_t RowsSize() {
     size_t size = 1;
     for (const MacroRow& row : kMacroRows)
-        size += 3 + row.macro.size();
+        size += 3 + PackName(row.macro, nullptr);
     return size;
 }
 
-struct PackedRows {
-    char bytes[PackedSize()];
+constexpr size_t WordsSize() {
+    size_t size = 0;
+    for (std::string_view word : kWords)
+        size += 1 + word.size();
+    return size;
+}
+
+struct PackedTable {
+    char rows[RowsSize()];
+    char words[WordsSize()];
 };
 
-constexpr PackedRows Pack() {
-    PackedRows packed{};
+constexpr PackedTable Pack() {
+    PackedTable packed{};
     size_t at = 0;
     for (const MacroRow& row : kMacroRows) {
-        packed.bytes[at++] = static_cast<char>(row.step);
-        packed.bytes[at++] = static_cast<char>(row.value);
-        packed.bytes[at++] = static_cast<char>(row.macro.size());
-        for (char c : row.macro)
-            packed.bytes[at++] = c;
+        packed.rows[at++] = static_cast<char>(row.step);
+        packed.rows[at++] = static_cast<char>(row.value);
+        const size_t length = PackName(row.macro, packed.rows + at + 1);
+        packed.rows[at++] = static_cast<char>(length);
+        at += length;
     }
-    packed.bytes[at] = static_cast<char>(Step::End);
+    packed.rows[at] = static_cast<char>(Step::End);
+    at = 0;
+    for (std::string_view word : kWords) {
+        packed.words[at++] = static_cast<char>(word.size());
+        for (char c : word)
+            packed.words[at++] = c;
+    }
     return packed;
 }
 
-constexpr PackedRows kPackedRows = Pack();
+constexpr PackedTable kPacked = Pack();
+
+// The longest macro, with its angle brackets.
+constexpr size_t kLongestMacro = [] {
+    size_t longest = 0;
+    for (const MacroRow& row : kMacroRows)
+        longest = std::max(longest, row.macro.size());
+    return longest;
+}();
+
+// A macro as its packed name gives it, with its angle brackets.
+struct Macro {
+    char text[kLongestMacro];
+    size_t size = 0;
+    std::string_view View() const { return {text, size}; }
+};
+
+// Kept out of line: inlined into the expansion loop it costs the kernel more.
+[[gnu::noinline]] Macro UnpackName(std::string_view name) {
+    Macro macro;
+    macro.text[macro.size++] = '<';
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) < 0x80) {
+            macro.text[macro.size++] = c;
+            continue;
+        }
+        const char* word = kPacked.words;
+        for (int skip = static_cast<unsigned char>(c) - 0x80; skip > 0; --skip)
+            word += 1 + *word;
+        for (int letter = 1; letter <= *word; ++letter)
+            macro.text[macro.size++] = word[letter];
+    }
+    macro.text[macro.size++] = '>';
+    return macro;
+}
 
 // Whether a folder's value takes a backslash: `next` is the offset in `text` of the
 // character after the macro's first occurrence (see ReplaceMacro).
@@ -249,16 +330,18 @@ std::string ExpandMacros(std::string_view text, MacroValues& values) {
     if (result.find('<') != std::string::npos) {
         result = ExpandDateMacro(result, values);
         std::string snapshot;
-        for (const char* row = kPackedRows.bytes; static_cast<Step>(*row) != Step::End;) {
+        for (const char* row = kPacked.rows; static_cast<Step>(*row) != Step::End;) {
             const Step step = static_cast<Step>(row[0]);
             const MacroValue which = static_cast<MacroValue>(row[1]);
-            const std::string_view macro(row + 3, static_cast<size_t>(row[2]));
-            row += 3 + macro.size();
+            const std::string_view name(row + 3, static_cast<size_t>(row[2]));
+            row += 3 + name.size();
             if (step == Step::Snapshot) {
                 snapshot = result;
                 continue;
             }
             // A value is asked for only when its macro occurs.
+            const Macro unpacked = UnpackName(name);
+            const std::string_view macro = unpacked.View();
             const int at = PosText(macro, result);
             if (at == 0 || (step == Step::RemoveIfChanged && result == snapshot)) continue;
             std::string value = values.Value(which, which == RunTimeFolder ? macro[12] - '0' : 0);

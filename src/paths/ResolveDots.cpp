@@ -232,14 +232,11 @@ std::string ResolveDots(std::string_view text, std::string_view currentFolder) {
             used[static_cast<unsigned char>(c)] = true;
         const int separator = FreeListSeparator(used);
         if (separator < 0) continue;
-        std::string rebuilt;
-        for (size_t i = 0; i < list.size(); ++i) {
-            if (i == start) rebuilt += full;
-            if (i >= start && i < end) continue;
-            rebuilt += list[i] == list[0] ? static_cast<char>(separator) : list[i];
-        }
+        const char old = list[0];
+        for (char& c : list)
+            if (c == old) c = static_cast<char>(separator);
+        list.replace(start, end - start, full);
         end = start + full.size();
-        list = std::move(rebuilt);
     }
     return list;
 }

@@ -39,12 +39,21 @@ std::string WindowsInfoKey() {
     return Concat(kKey.substr(0, kNt), kKey.substr(kNt + 3));
 }
 
+namespace {
+
+// A value of the key of the registered owner, trimmed.
+std::string ReadInfoValue(std::string_view name, const std::string& defaultValue) {
+    return Trim(ReadRegistryValue(WindowsInfoKey(), std::string(name), defaultValue));
+}
+
+} // namespace
+
 std::string RegisteredOwner() {
-    return Trim(ReadRegistryValue(WindowsInfoKey(), "RegisteredOwner", LoggedUserName()));
+    return ReadInfoValue("RegisteredOwner", LoggedUserName());
 }
 
 std::string RegisteredOrganization() {
-    return Trim(ReadRegistryValue(WindowsInfoKey(), "RegisteredOrganization", ""));
+    return ReadInfoValue("RegisteredOrganization", std::string());
 }
 
 std::string AccountDomain(const std::string& accountName) {
