@@ -15,8 +15,8 @@ constexpr const char* kCurrentVersion =
 // A value of the registry, empty when missing. (The texts are made here once, not at
 // every call.)
 std::string ReadValue(const char* key, const char* name) {
-    return ReadRegistryValue(std::string(std::string_view(key)), std::string(std::string_view(name)),
-                             std::string());
+    return ReadRegistryValue(std::string(std::string_view(key)),
+                             std::string(std::string_view(name)), std::string());
 }
 
 } // namespace

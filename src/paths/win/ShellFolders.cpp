@@ -82,24 +82,31 @@ std::string Below(const std::string& folder, unsigned char name) {
     return name != kNone ? SetTrailingBackslash(folder, true) + (kNames + name) : folder;
 }
 
+// The shell's folder `number` through one of its two bindings (see the header): one
+// body for both, as the kernel carries it.
+std::string ShellPath(bool folderPath, int number) {
+    using SpecialProc = BOOL(WINAPI*)(HWND, char*, int, BOOL);
+    using FolderProc = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, char*);
+    void* const proc = reinterpret_cast<void*>(
+        folderPath ? GetLibraryProc(g_folderPathLibrary, "SHGetFolderPathA")
+                   : GetLibraryProc(g_specialFolderLibrary, "SHGetSpecialFolderPathA"));
+    char buffer[kShellBufferSize] = {};
+    if (!proc) return {};
+    const bool found =
+        folderPath ? reinterpret_cast<FolderProc>(proc)(nullptr, number | kCreateFolder, nullptr, 0,
+                                                        buffer) == 0
+                   : reinterpret_cast<SpecialProc>(proc)(nullptr, buffer, number, FALSE) != FALSE;
+    return found ? BufferText(buffer) : std::string();
+}
+
 } // namespace
 
 std::string SpecialFolderPath(int number) {
-    using Proc = BOOL(WINAPI*)(HWND, char*, int, BOOL);
-    const auto proc = reinterpret_cast<Proc>(
-        reinterpret_cast<void*>(GetLibraryProc(g_specialFolderLibrary, "SHGetSpecialFolderPathA")));
-    char buffer[kShellBufferSize] = {};
-    return proc && proc(nullptr, buffer, number, FALSE) ? BufferText(buffer) : std::string();
+    return ShellPath(false, number);
 }
 
 std::string FolderPathCreate(int number) {
-    using Proc = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, char*);
-    const auto proc = reinterpret_cast<Proc>(
-        reinterpret_cast<void*>(GetLibraryProc(g_folderPathLibrary, "SHGetFolderPathA")));
-    char buffer[kShellBufferSize] = {};
-    return proc && proc(nullptr, number | kCreateFolder, nullptr, 0, buffer) == 0
-               ? BufferText(buffer)
-               : std::string();
+    return ShellPath(true, number);
 }
 
 void SetShellFolderLibraries(const char* specialFolderLibrary, const char* folderPathLibrary) {
@@ -116,8 +123,7 @@ std::string ProfileFallbackDir(bool withBackslash) {
 std::string ShellFolder(MacroValue folder, bool withBackslash) {
     const FolderRule& rule =
         kRules[static_cast<size_t>(folder) - static_cast<size_t>(MacroValue::UserDir)];
-    std::string path =
-        rule.folderPath ? FolderPathCreate(rule.number) : SpecialFolderPath(rule.number);
+    std::string path = ShellPath(rule.folderPath, rule.number);
     for (int step = 0; step < rule.parents && FolderExists(path); ++step)
         path = Parent(path);
     if (!FolderExists(path)) {
