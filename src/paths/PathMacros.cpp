@@ -319,7 +319,10 @@ std::string ExpandDateMacro(std::string_view text, MacroValues& values) {
         value = DecimalText(DaysSince2000(now));
     } else {
         const size_t form = kDateForms.find(text[code]) + 1;
-        const size_t end = kDateForms.find_first_of(kDateCodes, form);
+        size_t end = form;
+        while (end < kDateForms.size() &&
+               kDateCodes.find(kDateForms[end]) == std::string_view::npos)
+            ++end;
         value = DateText(kDateForms.substr(form, end - form), now.local, values);
     }
     return result.replace(static_cast<size_t>(at) - 1, kDate.size() + 2, value);

@@ -94,7 +94,8 @@ class FullPath {
     }
 
     void TakeDriveRoot(char drive) {
-        text = {drive, ':', '\\'};
+        const char root[] = {drive, ':', '\\'};
+        text.assign(root, sizeof(root));
         SetRoot(true);
     }
 
