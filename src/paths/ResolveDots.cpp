@@ -110,12 +110,14 @@ class FullPath {
             size_t end = i;
             while (end < n && !p.Separator(end))
                 ++end;
-            const std::string_view step = std::string_view(p.text).substr(i, end - i);
-            if (step == "..") {
+            const size_t size = end - i;
+            // "." and ".." steps: a dot, and a dot again for the second.
+            const bool dots = size <= 2 && p.text[i] == '.' && (size == 1 || p.text[i + 1] == '.');
+            if (dots && size == 2) {
                 DropStep();
-            } else if (!step.empty() && step != ".") {
+            } else if (size != 0 && !dots) {
                 if (HasSteps() || separatorAfterRoot_) text += '\\';
-                text += step;
+                text.append(p.text.data() + i, size);
                 if (end == n && p.endsInLoneLeadByte) loneLeadByte_ = text.size() - 1;
             }
             i = end + 1;
