@@ -154,11 +154,10 @@ class FullPath {
     }
 };
 
-// The current folder as a base: its root and its steps. A folder without a root of
-// its own keeps "\" for a rooted path, so that the result reads back the same.
-void TakeCurrentBase(FullPath& into, std::string_view currentFolder, bool forRootedPath) {
-    const PathChars c = ReadPath(currentFolder);
-    const Root root = FindRoot(c);
+// The current folder `c`, whose root is `root`, as a base: its root and its steps. A
+// folder without a root of its own keeps "\" for a rooted path, so that the result
+// reads back the same.
+void TakeCurrentBase(FullPath& into, const PathChars& c, const Root& root, bool forRootedPath) {
     switch (root.kind) {
     case RootKind::DriveRelative:
         into.TakeDriveRoot(c.text[0]);
@@ -182,33 +181,21 @@ bool HasDotSteps(std::string_view text) {
 std::string FullPathOf(std::string_view path, std::string_view currentFolder) {
     const PathChars p = ReadPath(path);
     const Root root = FindRoot(p);
+    const PathChars c = ReadPath(currentFolder);
+    const Root current = FindRoot(c);
+    // A path with a drive but no root continues the current folder only when that is
+    // on the same drive.
+    const bool onCurrentDrive =
+        (current.kind == RootKind::Drive || current.kind == RootKind::DriveRelative) &&
+        UpperAscii(c.text[0]) == UpperAscii(p.text[0]);
     FullPath full;
-    switch (root.kind) {
-    case RootKind::Device:
-    case RootKind::Network:
-    case RootKind::Drive:
+    if (root.kind == RootKind::Rooted || root.kind == RootKind::Relative ||
+        (root.kind == RootKind::DriveRelative && onCurrentDrive))
+        TakeCurrentBase(full, c, current, root.kind == RootKind::Rooted);
+    else if (root.kind == RootKind::DriveRelative)
+        full.TakeDriveRoot(p.text[0]);
+    else
         full.TakeRoot(p, root);
-        break;
-    case RootKind::Rooted:
-        TakeCurrentBase(full, currentFolder, true);
-        break;
-    case RootKind::DriveRelative: {
-        // The current folder is the drive's only when it is on the same drive.
-        const PathChars c = ReadPath(currentFolder);
-        const Root current = FindRoot(c);
-        const bool sameDrive =
-            (current.kind == RootKind::Drive || current.kind == RootKind::DriveRelative) &&
-            UpperAscii(c.text[0]) == UpperAscii(p.text[0]);
-        if (sameDrive)
-            TakeCurrentBase(full, currentFolder, false);
-        else
-            full.TakeDriveRoot(p.text[0]);
-        break;
-    }
-    case RootKind::Relative:
-        TakeCurrentBase(full, currentFolder, false);
-        break;
-    }
     full.AddSteps(p, root.end);
     if (!p.text.empty() && p.Separator(p.text.size() - 1) && full.HasSteps()) full.text += '\\';
     return full.text;
