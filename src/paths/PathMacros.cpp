@@ -244,7 +244,9 @@ constexpr std::string_view kDateForms = "#d/M/Y0"
                                         "6Y-m-d"
                                         "7Y-m-d h:n:s";
 
-std::string DateText(std::string_view form, const LocalDateTime& t, MacroValues& values) {
+// Kept out of line: inlined into the date macro it costs the kernel more.
+[[gnu::noinline]] std::string DateText(std::string_view form, const LocalDateTime& t,
+                                       MacroValues& values) {
     const std::string dateSeparator =
         form.find('/') != std::string_view::npos ? values.Value(DateSeparator, 0) : std::string();
     const std::string timeSeparator =
