@@ -5,6 +5,7 @@
 #include "agent/win/AgentState.h"
 #include "agent/win/InfoFile.h"
 #include "kernel/KernelState.h"
+#include "kernel/Launch.h"
 #include "kernel/MainWindow.h"
 #include "kernel/RunModes.h"
 #include "support/FilePaths.h"
@@ -70,7 +71,11 @@ void ReStartAutoUpdateExe() {
             Concat("\"", ExeDir(true), StubFileInfo().AgentExeName(),
                    "\" /_ZZ=99 /WAIT=10 /TRANSIENT=", TransientOptionsText());
         WriteLogf(".. WinExec - %s", command.c_str());
-        StartHidden(command);
+        // Not through WinExec: it returns only once the started program waits for
+        // input, which the plain agent does not do while it waits for this copy to
+        // end, so this copy would still run when the new one looked for it.
+        const HANDLE started = RunProgram(command, SW_HIDE);
+        if (started) CloseHandle(started);
         WaitPumping(1000, 0);
         WriteLog(".. PostMessage(WM_DESTROY)");
         PostMessageA(MainWindowHandle(), WM_DESTROY, 0, 0);

@@ -27,6 +27,13 @@ std::string LowerHex(std::string_view bytes) {
     return hex;
 }
 
+bool IsLowerHex(std::string_view text, size_t byteCount) {
+    if (text.size() != 2 * byteCount) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
 bool ParseHexBytes(std::string_view text, size_t byteCount, std::string& bytes) {
     bytes.clear();
     while (!text.empty() && IsOuterSpace(text.front()))

@@ -9,6 +9,10 @@
 // `bytes` as two lower-case hex digits per byte.
 std::string LowerHex(std::string_view bytes);
 
+// Whether `text` is exactly 2 * byteCount lower-case hex digits, nothing around them:
+// the one form in which a digest is compared as text.
+bool IsLowerHex(std::string_view text, size_t byteCount);
+
 // The `byteCount` bytes that `text` spells as exactly 2 * byteCount hex digits (either
 // case), with blanks, tabs and line ends allowed before and after them and nowhere
 // else. False, with `bytes` empty, for anything else: a digit too many or too few, a

@@ -131,25 +131,26 @@ class Run:
         return self.result
 
 
-def answer_box(button=None, timeout_ms=DEADLINE * 1000, process=None):
-    """Waits for the kernel's message box, presses its first button (or the one with
-    the caption `button`); its lines, or None. With `process` (a program file name)
-    only that program's boxes count."""
+def answer_box(button=None, timeout_ms=DEADLINE * 1000, process=None, window_class="ZMsgBox"):
+    """Waits for the kernel's message box (or another window of `window_class`),
+    presses its first button (or the one with the caption `button`); its lines, or
+    None. With `process` (a program file name) only that program's boxes count."""
     choice = ["--button", button] if button else []
     if process:
         choice += ["--process", process]
     rc, out, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--timeout", str(timeout_ms),
-                               *choice, "ZMsgBox"], timeout=DEADLINE + 30)
+                               *choice, window_class], timeout=DEADLINE + 30)
     if rc != 0:
         return None
     return out.decode("latin-1").replace("\r\n", "\n").split("\n")
 
 
-def wait_for_box(process, timeout_ms=DEADLINE * 1000):
-    """True once the kernel's message box of `process` exists; it is left alone."""
+def wait_for_box(process, timeout_ms=DEADLINE * 1000, window_class="ZMsgBox", shown=False):
+    """True once the kernel's message box (or another window of `window_class`) of
+    `process` exists (and, with `shown`, is visible); it is left alone."""
     rc, _, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--timeout", str(timeout_ms),
-                             "--process", process, "--exists", "ZMsgBox"],
-                            timeout=DEADLINE + 30)
+                             "--process", process, "--exists", *(["--shown"] if shown else []),
+                             window_class], timeout=DEADLINE + 30)
     return rc == 0
 
 

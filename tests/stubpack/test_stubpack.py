@@ -1069,6 +1069,37 @@ class StubpackTest(unittest.TestCase):
                 for f in built[0]:
                     self.assertEqual(built[0][f], built[1][f], f)
 
+    def test_inform_takes_the_token_of_a_setup_file(self):
+        folder = self.path("small")
+        write(os.path.join(folder, "Setup.exe"), b"MZ engine")
+        setup, other = self.path("Setup.exe"), self.path("Other.exe")
+        self.build(folder, setup, "--token", "product-token")
+        self.build(folder, other)  # a random token
+        body = self.path("body.txt")
+        write(body, b"Version 5 is out.|\r\n\xe9")
+        made = {}
+        for name, options in (("from", ["--from", setup]), ("token", ["--token", "product-token"]),
+                              ("other", ["--from", other]),
+                              ("scrambled", ["--from", setup, "--scrambled"])):
+            out = self.path(name + ".txt")
+            run("inform", out, "--body", body, *options, check=0)
+            made[name] = read(out)
+            if UNDER_WINE:
+                native = self.path(name + "-native.txt")
+                run("inform", native, "--body", body, *options, check=0, program=NATIVE_STUBPACK)
+                self.assertEqual(read(native), made[name], name)
+        # The token of the setup file is the one given to its build; its body follows the
+        # fourth separator.
+        self.assertEqual(made["from"], made["token"])
+        self.assertTrue(made["from"].startswith(b"|"))
+        self.assertTrue(made["from"].endswith(b"|||Version 5 is out.|\r\n\xe9"))
+        self.assertNotEqual(made["other"], made["from"])
+        self.assertTrue(made["scrambled"].startswith(b"Scrambled=01"))
+        # A file without a package has no token to give.
+        _, _, err = run("inform", self.path("none.txt"), "--text", "x", "--from", body, check=1)
+        self.assertIn("no package found", err)
+        self.assertFalse(os.path.exists(self.path("none.txt")))
+
     def test_interrupted_build_leaves_nothing(self):
         folder = self.path("slow")
         write(os.path.join(folder, "big.bin"), text(80 << 20, 3))

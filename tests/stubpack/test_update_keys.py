@@ -4,6 +4,7 @@ sign-info, each checked against the openssl program, and the errors a user can m
 
 STUBPACK names the program, as for test_stubpack.py. The Windows build (a name ending
 in ".exe", run under Wine) has no update keys: there each command must say so."""
+import hashlib
 import os
 import shutil
 import stat
@@ -25,6 +26,10 @@ run = sp.run
 def read(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+def sha256(path):
+    return hashlib.sha256(read(path)).hexdigest()
 
 
 def openssl(*args):
@@ -276,6 +281,89 @@ class SignInfoTest(UpdateKeysTest):
                 self.assertFalse(os.path.exists(self.path("none.info.sig")))
 
 
+    def test_pins_are_written_signed_and_replaced_keeping_every_other_byte(self):
+        pub, key = self.path("pub.pem"), self.path("key.pem")
+        run("keygen", pub, key, check=0)
+        update, notice = self.path("Update.exe"), self.path("Notice.txt")
+        sp.write_bytes(update, b"MZ update one")
+        sp.write_bytes(notice, b"|tok|||A notice")
+        # LF line ends, a blank line, a comment, no [AutoInform] yet.
+        original = (b"; published 2009\n[NewSetup]\nNameOfUpdateFile=Update.exe\nVersionNew=5\n"
+                    b"\n[General]\nAutoInform=0\n")
+        info = self.path("Product.info")
+        sp.write_bytes(info, original)
+        _, out, err = run("sign-info", info, "--key", key, "--update-file", update,
+                          "--inform-file", notice, check=0)
+        pin, inform_pin = sha256(update), sha256(notice)
+        self.assertEqual(read(info), original.replace(
+            b"VersionNew=5\n", b"VersionNew=5\nSHA256OfUpdateFile=" + pin.encode() + b"\n") +
+            b"[AutoInform]\nSHA256OfInformFile=" + inform_pin.encode() + b"\n")
+        self.assertIn("SHA256OfUpdateFile=" + pin, out)
+        self.assertNotIn("warning", err)
+        self.assertTrue(infosigning.verify(pub, info, read(info + ".sig").decode().strip()))
+
+        # A new build of the update: its pin replaces the old one in place (CR LF kept).
+        sp.write_bytes(info, read(info).replace(b"\n", b"\r\n"))
+        sp.write_bytes(update, b"MZ update two")
+        run("sign-info", info, "--key", key, "--update-file", update, check=0)
+        changed = read(info)
+        self.assertEqual(changed.count(b"SHA256OfUpdateFile="), 1)
+        self.assertIn(b"SHA256OfUpdateFile=" + sha256(update).encode() + b"\r\n", changed)
+        self.assertIn(b"SHA256OfInformFile=" + inform_pin.encode() + b"\r\n", changed)
+        self.assertNotIn(b"\r\r", changed)
+        self.assertTrue(infosigning.verify(pub, info, read(info + ".sig").decode().strip()))
+        self.assertEqual([f for f in os.listdir(self.dir) if "stubpack-" in f], [])
+
+    def test_an_announced_file_left_without_a_pin_is_warned_about(self):
+        pub, key = self.path("pub.pem"), self.path("key.pem")
+        run("keygen", pub, key, check=0)
+        info = self.path("Product.info")
+        update = self.path("Update.exe")
+        sp.write_bytes(update, b"MZ")
+        announcing = self.INFO + b"[AutoInform]\r\nNameOfInformFile=Notice.txt\r\n"
+        cases = [
+            ("neither given", announcing, [], ["NameOfUpdateFile=Update.exe",
+                                               "NameOfInformFile=Notice.txt"]),
+            ("update given", announcing, ["--update-file", update], ["NameOfInformFile"]),
+            ("nothing announced", b"[NewSetup]\r\nNameOfUpdateFile=\r\n", [], []),
+            ("an old pin stays", self.INFO + b"[NewSetup]\r\nSHA256OfUpdateFile=ab\r\n", [],
+             ["its old pin stays"]),
+        ]
+        for name, text, options, warnings in cases:
+            with self.subTest(name):
+                sp.write_bytes(info, text)
+                _, _, err = run("sign-info", info, "--key", key, *options, check=0)
+                self.assertEqual(err.count("warning"), len(warnings), err)
+                for warning in warnings:
+                    self.assertIn(warning, err)
+
+    def test_when_it_cannot_sign_or_pin_no_file_changes(self):
+        pub, key = self.path("pub.pem"), self.path("key.pem")
+        run("keygen", pub, key, check=0)
+        update = self.path("Update.exe")
+        sp.write_bytes(update, b"MZ")
+        info = self.path("Product.info")
+        sp.write_bytes(info, self.INFO)
+        cases = [
+            ("the public key", ["--key", pub, "--update-file", update], "not a PEM private key"),
+            ("missing key", ["--key", self.path("none.pem"), "--update-file", update],
+             "cannot read the key file"),
+            ("missing update file", ["--key", key, "--update-file", self.path("none.exe")],
+             self.path("none.exe") + ": cannot read"),
+            ("missing inform file", ["--key", key, "--update-file", update, "--inform-file",
+                                     self.path("none.txt")], self.path("none.txt")),
+        ]
+        for name, options, message in cases:
+            with self.subTest(name):
+                _, _, err = run("sign-info", info, *options, check=2)
+                self.assertIn(message, err)
+                self.assertEqual(read(info), self.INFO)
+                self.assertFalse(os.path.exists(info + ".sig"))
+        self.assertEqual(sorted(os.listdir(self.dir)),
+                         ["Product.info", "Update.exe", "key.pem", "product", "pub.pem",
+                          "stub.exe"])
+
+
 @unittest.skipUnless(sp.UNDER_WINE, "for the Windows stubpack")
 class WindowsStubpackTest(UpdateKeysTest):
     def test_each_key_command_says_it_is_not_there(self):
@@ -285,6 +373,8 @@ class WindowsStubpackTest(UpdateKeysTest):
         sp.write_bytes(info, b"[NewSetup]\r\n")
         for name, arguments in (("keygen", ["keygen", pub + "2", self.path("key.pem")]),
                                 ("sign-info", ["sign-info", info, "--key", pub]),
+                                ("sign-info", ["sign-info", info, "--key", pub,
+                                               "--update-file", pub]),
                                 ("--update-key", ["build", "--stub", self.stub, "--files",
                                                   self.files, "-o", self.path("Setup.exe"),
                                                   "--update-key", pub])):
@@ -293,6 +383,7 @@ class WindowsStubpackTest(UpdateKeysTest):
                 self.assertIn(name + ": update keys are not in the Windows stubpack", err)
         self.assertEqual(sorted(os.listdir(self.dir)), ["Product.info", "product", "pub.pem",
                                                         "stub.exe"])
+        self.assertEqual(read(info), b"[NewSetup]\r\n")
 
 
 if __name__ == "__main__":

@@ -25,13 +25,6 @@ std::string GuardLine(const char* name, const std::string& value, bool wellForme
     return std::string(name) + ": \"" + EscapedText(value) + "\"" + (wellFormed ? "" : damaged);
 }
 
-bool IsLowerHexDigest(const std::string& text) {
-    if (text.size() != 64) return false;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    return true;
-}
-
 // The account of the descriptor with the configuration block's update key and the web
 // block's pin after their other fields.
 std::string AccountOf(const TGFileInfo& info) {
@@ -47,7 +40,7 @@ std::string AccountOf(const TGFileInfo& info) {
     if (info.WebBlock().empty()) return text;
     const std::string pin = info.WebFileSha256();
     InsertAfter(text, "WebFileSize: ",
-                GuardLine("WebFileSha256", pin, IsLowerHexDigest(pin),
+                GuardLine("WebFileSha256", pin, IsLowerHex(pin, 32),
                           info.IsWebInstaller()
                               ? "none (no pin: a download is checked by its token alone)"
                               : "none",

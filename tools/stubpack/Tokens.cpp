@@ -50,8 +50,10 @@ std::string DerivedToken(std::string_view purpose, const Sha256::Digest& inputs)
     return HexDigits(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
+std::string TokenFill(std::string_view purpose, std::string_view token, size_t count) {
+    return DerivedBytes(std::string("stubpack filler ") + std::string(purpose), token, count);
+}
+
 std::string StoredToken(std::string_view purpose, std::string_view token) {
-    return ScrambleTokenWith(token,
-                             DerivedBytes(std::string("stubpack filler ") + std::string(purpose),
-                                          token, ScrambleFillSize(token.size())));
+    return ScrambleTokenWith(token, TokenFill(purpose, token, ScrambleFillSize(token.size())));
 }

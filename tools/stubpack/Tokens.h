@@ -17,3 +17,6 @@ std::string RandomToken();
 std::string DerivedToken(std::string_view purpose, const Sha256::Digest& inputs);
 // The scrambled text that the header block stores for `token`.
 std::string StoredToken(std::string_view purpose, std::string_view token);
+// `count` bytes made from `purpose` and `token` alone, for the filler of a stored
+// token wherever stubpack writes one ("package", "web", "inform").
+std::string TokenFill(std::string_view purpose, std::string_view token, size_t count);

@@ -29,9 +29,28 @@ usage:
   stubpack keygen PUB.pem KEY.pem         a new update key pair (ECDSA P-256, PEM); KEY.pem
                                           is readable by its owner alone; never over an
                                           existing file
-  stubpack sign-info INFO --key KEY.pem   writes INFO.sig, the signature that an agent
+  stubpack sign-info INFO --key KEY.pem [--update-file FILE] [--inform-file FILE]
+                                          writes INFO.sig, the signature that an agent
                                           built with --update-key PUB.pem demands beside
-                                          its INFO file
+                                          its INFO file. Such an agent takes an UPDATE or
+                                          INFORM file only when the signed INFO file pins
+                                          its SHA-256: --update-file writes the pin of
+                                          FILE as SHA256OfUpdateFile in [NewSetup],
+                                          --inform-file as SHA256OfInformFile in
+                                          [AutoInform], in place of an old one; the rest
+                                          of INFO stays byte for byte. A file that INFO
+                                          announces (NameOfUpdateFile, NameOfInformFile)
+                                          and that is not given is warned about. When it
+                                          cannot sign, no file is changed.
+  stubpack inform OUT (--body FILE | --text TEXT) (--token TEXT | --from SETUP.exe)
+                  [--scrambled] [--force]
+                                          writes OUT, the INFORM file of a notice: its
+                                          body (shown as it is, no mark-up) with the
+                                          token the agents check, the package token of
+                                          SETUP.exe (a setup file of stubpack) or TEXT;
+                                          --scrambled stores it in the "Scrambled=01"
+                                          form; never over an existing file without
+                                          --force
   stubpack --version
   Given the first volume of a set (or a CD-spanned launcher), info, list, verify and
   extract read all its volumes.
@@ -130,11 +149,6 @@ const char kPlatform[] = "Linux";
 
 } // namespace
 
-int Report(const ToolError& error) {
-    std::fprintf(stderr, "stubpack: %s\n", error.message.c_str());
-    return error.status;
-}
-
 int main(int argc, char** argv) {
     PrepareConsole();
     const Arguments arguments = ProgramArguments(argc, argv);
@@ -157,5 +171,6 @@ int main(int argc, char** argv) {
     if (command == "extract") return RunExtract(arguments, 2);
     if (command == "keygen") return RunKeygen(arguments, 2);
     if (command == "sign-info") return RunSignInfo(arguments, 2);
+    if (command == "inform") return RunInform(arguments, 2);
     return Report(UsageError("unknown command \"" + command + "\" (see stubpack --help)"));
 }

@@ -1,7 +1,8 @@
 // boxanswer [--timeout MS] [--button CAPTION] [--process NAME] [--exists | --close [--shown]] CLASS
 // Waits for a visible top-level window of class CLASS (the kernel's message box is
-// "ZMsgBox"), prints its caption, the text of its text control and its button
-// captions, one per line ("CAPTION=", "TEXT=", "BUTTON="), and presses its first
+// "ZMsgBox"), prints its caption, its outer width and height, the text of its text
+// control and its button captions, one per line ("CAPTION=", "SIZE=W H", "TEXT=",
+// "BUTTON="), and presses its first
 // button, or the one captioned CAPTION ("&No"), and waits until the box is gone (10 s at
 // most). Exits 0 when a box was answered, 2 when none came
 // before the time-out (default 60000 ms). With --exists it only waits for a window of the class,
@@ -119,9 +120,15 @@ int main(int argc, char** argv) {
         Sleep(50);
     }
     DWORD_PTR answer = 0;
+    // A window may show before its controls exist. Its thread handles a sent message
+    // only once it pumps messages, that is once the window is built.
+    if (!existsOnly) SendMessageTimeoutA(box, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
     if (close) SendMessageTimeoutA(box, WM_CLOSE, 0, 0, SMTO_NORMAL, timeoutMs, &answer);
     if (existsOnly) return 0;
     std::printf("CAPTION=%s\n", TextOf(box).c_str());
+    RECT outer{};
+    GetWindowRect(box, &outer);
+    std::printf("SIZE=%ld %ld\n", outer.right - outer.left, outer.bottom - outer.top);
     EnumChildWindows(box, PrintChild, 0);
     std::fflush(stdout);
     if (g_firstButton) {

@@ -142,14 +142,6 @@ void ShowDownloadStatus(int kind) {
     SetStatusText(StatusLineHandle(), text, font.name, font.size, font.charset);
 }
 
-bool CheckDownloadedToken(const std::string& fileName, int kind) {
-    if (kind == kUpdateDownload)
-        return TGFileInfo(fileName).PackageToken() == StubFileInfo().PackageToken();
-    // The notice's token (kind 3) is read by the notices' own parser, which is not part
-    // of this agent yet: such a file is not accepted.
-    return false;
-}
-
 bool CheckDownloadSize(std::string source, const std::string& updateName,
                        const std::string& informName) {
     const bool inform = IsAutoInform();

@@ -10,13 +10,15 @@ enum DownloadKind : uint8_t { kInfoDownload = 1, kUpdateDownload = 2, kInformDow
 
 // Fetches `fileName` (its file-name part) from `source`. The INFO file is written to
 // InfoFilePath, the others beside the running program. True when the file is in place
-// and, for kinds 2 and 3, carries this product's token; `errorText` receives the
+// and, for kinds 2 and 3, passes CheckDownloadedToken; `errorText` receives the
 // download's error text.
 bool DownloadFileAU(std::string source, const std::string& fileName, DownloadKind kind,
                     std::string& errorText);
 // The kind's status text in the main window's status line, in the agent's box font.
 void ShowDownloadStatus(int kind);
-// `fileName` carries the running program's package token.
+// `fileName` carries the running program's package token and, when the agent has an
+// update key, has the SHA-256 that the (signed) INFO file pins for its kind. Part of
+// the update cycle (UpdateCycle.cpp), the only user of kinds 2 and 3.
 bool CheckDownloadedToken(const std::string& fileName, int kind);
 // The size at the update source of the file that the publication names is within 100
 // bytes of the size it announces.

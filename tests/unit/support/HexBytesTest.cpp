@@ -53,3 +53,25 @@ TEST(HexBytes, LowerHexReadsBackToTheSameBytes) {
     EXPECT_EQ(back, all);
     EXPECT_EQ(LowerHex(""), "");
 }
+
+TEST(HexBytes, IsLowerHexTakesOnlyTheExactForm) {
+    const struct {
+        std::string text;
+        size_t count;
+        bool ok;
+    } cases[] = {
+        {"00ff7f80", 4, true},
+        {"", 0, true},
+        {"0123456789abcdef", 8, true},
+        {"00FF7F80", 4, false},
+        {"00ff7f8", 4, false},
+        {"00ff7f800", 4, false},
+        {" 00ff", 2, false},
+        {"00ff\n", 2, false},
+        {"0g", 1, false},
+        {"0x0a", 2, false},
+        {std::string("0\0", 2), 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsLowerHex(c.text, c.count), c.ok) << c.text << " " << c.count;
+}
