@@ -42,11 +42,13 @@ bool IsValidReading(const ClockReading& now) {
 
 int64_t DaysSince2000(const ClockReading& now) {
     if (!IsValidReading(now)) return 0;
-    const int64_t days =
-        DayNumber(now.local.year, now.local.month, now.local.day) - DayNumber(2000, 1, 1);
-    int64_t span = days * kMillisecondsPerDay + MillisecondsOfDay(now);
-    if (span < 0) span = -span;
-    return span / kMillisecondsPerDay;
+    // The years 1..9999 of a valid reading keep the days well inside 32 bits.
+    const int days = static_cast<int>(DayNumber(now.local.year, now.local.month, now.local.day) -
+                                      DayNumber(2000, 1, 1));
+    // Before 2000 the time of day brings a day nearer: a part day does not count.
+    if (days >= 0) return days;
+    const LocalDateTime& t = now.local;
+    return -days - (t.hour != 0 || t.minute != 0 || t.second != 0 || now.milliseconds != 0);
 }
 
 int64_t NowSeconds(const ClockReading& now) {

@@ -1,6 +1,7 @@
 #include "paths/PathMacros.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "paths/ResolveDots.h"
 #include "support/Numbers.h"
@@ -11,227 +12,245 @@
 namespace {
 
 // What a row of the macro table does.
-enum class Step : unsigned char {
+enum class Step : char {
+    End,             // no more rows
     Folder,          // ReplaceMacro: a backslash after a folder that more path follows
     Plain,           // the value as it is
     Drive,           // the value's first three characters ("C:\")
     Disk,            // its first two ("C:")
-    ExitCode,        // decimal text of the last exit code
-    RunTimeFolders,  // the eight run-time folder macros, when "<RunTimeDir_" occurs
     Snapshot,        // the text is remembered here
     RemoveIfChanged, // removed only when the text differs from the snapshot
 };
 
-// The value a row asks for; None removes the macro. (An index and a switch cost the
-// kernel less than a table of member function pointers.)
-enum class Value : unsigned char {
-    None,
-    Install,
-    Common,
-    Aux,
-    ExeDir,
-    OriginDir,
-    WindowsDir,
-    SystemDir,
-    System16Dir,
-    FontDir,
-    ProgramFilesDir,
-    CommonFilesDir,
-    StartMenuDir,
-    TempDir,
-    UserDir,
-    UserAppDataDir,
-    UserLocalAppDataDir,
-    MyDocumentsDir,
-    UserStartMenuDir,
-    UserStartProgramMenuDir,
-    UserDesktopDir,
-    DocumentsAndSettingsDir,
-    AllUsersDir,
-    AllUsersAppDataDir,
-    AllUsersDocumentsDir,
-    AllUsersStartMenuDir,
-    AllUsersStartProgramMenuDir,
-    AllUsersDesktopDir,
-    LoggedUserName,
-    RegisteredOwner,
-    RegisteredOrganization,
-    ComputerName,
-    CurrentDomainName,
-};
-
-std::string Ask(MacroValues& v, Value value) {
-    switch (value) {
-    case Value::None:
-        break;
-    case Value::Install:
-        return v.InstallFolder();
-    case Value::Common:
-        return v.CommonFolder();
-    case Value::Aux:
-        return v.AuxFolder();
-    case Value::ExeDir:
-        return v.ExeDir();
-    case Value::OriginDir:
-        return v.OriginDir();
-    case Value::WindowsDir:
-        return v.WindowsDir();
-    case Value::SystemDir:
-        return v.SystemDir();
-    case Value::System16Dir:
-        return v.System16Dir();
-    case Value::FontDir:
-        return v.FontDir();
-    case Value::ProgramFilesDir:
-        return v.ProgramFilesDir();
-    case Value::CommonFilesDir:
-        return v.CommonFilesDir();
-    case Value::StartMenuDir:
-        return v.StartMenuDir();
-    case Value::TempDir:
-        return v.TempDir();
-    case Value::UserDir:
-        return v.UserDir();
-    case Value::UserAppDataDir:
-        return v.UserAppDataDir();
-    case Value::UserLocalAppDataDir:
-        return v.UserLocalAppDataDir();
-    case Value::MyDocumentsDir:
-        return v.MyDocumentsDir();
-    case Value::UserStartMenuDir:
-        return v.UserStartMenuDir();
-    case Value::UserStartProgramMenuDir:
-        return v.UserStartProgramMenuDir();
-    case Value::UserDesktopDir:
-        return v.UserDesktopDir();
-    case Value::DocumentsAndSettingsDir:
-        return v.DocumentsAndSettingsDir();
-    case Value::AllUsersDir:
-        return v.AllUsersDir();
-    case Value::AllUsersAppDataDir:
-        return v.AllUsersAppDataDir();
-    case Value::AllUsersDocumentsDir:
-        return v.AllUsersDocumentsDir();
-    case Value::AllUsersStartMenuDir:
-        return v.AllUsersStartMenuDir();
-    case Value::AllUsersStartProgramMenuDir:
-        return v.AllUsersStartProgramMenuDir();
-    case Value::AllUsersDesktopDir:
-        return v.AllUsersDesktopDir();
-    case Value::LoggedUserName:
-        return v.LoggedUserName();
-    case Value::RegisteredOwner:
-        return v.RegisteredOwner();
-    case Value::RegisteredOrganization:
-        return v.RegisteredOrganization();
-    case Value::ComputerName:
-        return v.ComputerName();
-    case Value::CurrentDomainName:
-        return v.CurrentDomainName();
-    }
-    return {};
-}
-
 struct MacroRow {
-    const char* macro;
     Step step;
-    Value value = Value::None;
+    MacroValue value; // None removes the macro
+    std::string_view macro;
 };
+
+using enum MacroValue;
 
 // Every macro in the order of expansion: later rows see the values of earlier ones.
 constexpr MacroRow kMacroRows[] = {
-    {"<LoggedUserName>", Step::Plain, Value::LoggedUserName},
-    {"<UserName>", Step::Plain, Value::RegisteredOwner},
-    {"<CompanyName>", Step::Plain, Value::RegisteredOrganization},
-    {"<ComputerName>", Step::Plain, Value::ComputerName},
-    {"<CurrentDomainName>", Step::Plain, Value::CurrentDomainName},
-    {"<LastExecutableExitCode>", Step::ExitCode},
+    {Step::Plain, LoggedUserName, "<LoggedUserName>"},
+    {Step::Plain, RegisteredOwner, "<UserName>"},
+    {Step::Plain, RegisteredOrganization, "<CompanyName>"},
+    {Step::Plain, ComputerName, "<ComputerName>"},
+    {Step::Plain, CurrentDomainName, "<CurrentDomainName>"},
+    {Step::Plain, LastExecutableExitCode, "<LastExecutableExitCode>"},
     // Values this system has no source for: the macros go.
-    {"<EnteredUserName>", Step::Plain},
-    {"<EnteredCompanyName>", Step::Plain},
-    {"<EnteredStartProgramMenu>", Step::Plain},
-    {"<VendorCompanyName>", Step::Plain},
-    {"<ProjectName>", Step::Plain},
-    {"<ProgramDescriptiveName>", Step::Plain},
-    {"<ProgramVersion>", Step::Plain},
-    {"<SelectedLanguage>", Step::Plain},
-    {"", Step::Snapshot},
-    {"<UnInstallExePath>", Step::Plain},
-    {"<RunTimeDir_", Step::RunTimeFolders},
-    {"<Application Folder>", Step::Folder, Value::Install},
-    {"<Common Folder>", Step::Folder, Value::Common},
-    {"<Auxiliary Folder>", Step::Folder, Value::Aux},
-    {"<Windows Directory>", Step::Folder, Value::WindowsDir},
-    {"<System Directory>", Step::Folder, Value::SystemDir},
-    {"<System16 Directory>", Step::Folder, Value::System16Dir},
+    {Step::Plain, None, "<EnteredUserName>"},
+    {Step::Plain, None, "<EnteredCompanyName>"},
+    {Step::Plain, None, "<EnteredStartProgramMenu>"},
+    {Step::Plain, None, "<VendorCompanyName>"},
+    {Step::Plain, None, "<ProjectName>"},
+    {Step::Plain, None, "<ProgramDescriptiveName>"},
+    {Step::Plain, None, "<ProgramVersion>"},
+    {Step::Plain, None, "<SelectedLanguage>"},
+    {Step::Snapshot, None, ""},
+    {Step::Plain, None, "<UnInstallExePath>"},
+    // Run-time folder N is asked for with its number, the macro's digit.
+    {Step::Folder, RunTimeFolder, "<RunTimeDir_1>"},
+    {Step::Folder, RunTimeFolder, "<RunTimeDir_2>"},
+    {Step::Folder, RunTimeFolder, "<RunTimeDir_3>"},
+    {Step::Folder, RunTimeFolder, "<RunTimeDir_4>"},
+    {Step::Folder, RunTimeFolder, "<RunTimeDir_5>"},
+    {Step::Folder, RunTimeFolder, "<RunTimeDir_6>"},
+    {Step::Folder, RunTimeFolder, "<RunTimeDir_7>"},
+    {Step::Folder, RunTimeFolder, "<RunTimeDir_8>"},
+    {Step::Folder, InstallFolder, "<Application Folder>"},
+    {Step::Folder, CommonFolder, "<Common Folder>"},
+    {Step::Folder, AuxFolder, "<Auxiliary Folder>"},
+    {Step::Folder, WindowsDir, "<Windows Directory>"},
+    {Step::Folder, SystemDir, "<System Directory>"},
+    {Step::Folder, System16Dir, "<System16 Directory>"},
     // A text written with the older folder names above keeps no newer install macro.
-    {"<InstallDir>", Step::RemoveIfChanged},
-    {"<InstallCommonDir>", Step::RemoveIfChanged},
-    {"<InstallAuxDir>", Step::RemoveIfChanged},
-    {"<AbsoluteDir>", Step::Plain},
-    {"<InstallDir>", Step::Folder, Value::Install},
-    {"<InstallCommonDir>", Step::Folder, Value::Common},
-    {"<InstallAuxDir>", Step::Folder, Value::Aux},
-    {"<AbsoluteDir>", Step::Plain},
-    {"<WinDir>", Step::Folder, Value::WindowsDir},
-    {"<WinSysDir>", Step::Folder, Value::SystemDir},
-    {"<WinSys32Dir>", Step::Folder, Value::SystemDir},
-    {"<WinSys16Dir>", Step::Folder, Value::System16Dir},
-    {"<InstallDrive>", Step::Drive, Value::Install},
-    {"<WinDrive>", Step::Drive, Value::WindowsDir},
-    {"<WinSysDrive>", Step::Drive, Value::SystemDir},
-    {"<OriginDrive>", Step::Drive, Value::OriginDir},
-    {"<InstallDisk>", Step::Disk, Value::Install},
-    {"<WinDisk>", Step::Disk, Value::WindowsDir},
-    {"<WinSysDisk>", Step::Disk, Value::SystemDir},
-    {"<OriginDisk>", Step::Disk, Value::OriginDir},
-    {"<StartMenuDir>", Step::Folder, Value::StartMenuDir},
-    {"<ProgramFilesDir>", Step::Folder, Value::ProgramFilesDir},
-    {"<CommonFilesDir>", Step::Folder, Value::CommonFilesDir},
-    {"<FontDir>", Step::Folder, Value::FontDir},
-    {"<SrcDir>", Step::Folder, Value::ExeDir},
-    {"<OriginDir>", Step::Folder, Value::OriginDir},
-    {"<TempDir>", Step::Folder, Value::TempDir},
-    {"<ServiceDir>", Step::Folder, Value::ExeDir},
-    {"<UserDir>", Step::Folder, Value::UserDir},
-    {"<UserAppDataDir>", Step::Folder, Value::UserAppDataDir},
-    {"<UserLocalAppDataDir>", Step::Folder, Value::UserLocalAppDataDir},
-    {"<MyDocumentsDir>", Step::Folder, Value::MyDocumentsDir},
-    {"<UserStartMenuDir>", Step::Folder, Value::UserStartMenuDir},
-    {"<UserStartProgramMenuDir>", Step::Folder, Value::UserStartProgramMenuDir},
-    {"<UserDesktopDir>", Step::Folder, Value::UserDesktopDir},
-    {"<DocumentsAndSettingsDir>", Step::Folder, Value::DocumentsAndSettingsDir},
-    {"<AllUsersDir>", Step::Folder, Value::AllUsersDir},
-    {"<AllUsersAppDataDir>", Step::Folder, Value::AllUsersAppDataDir},
-    {"<AllUsersDocumentsDir>", Step::Folder, Value::AllUsersDocumentsDir},
-    {"<AllUsersStartMenuDir>", Step::Folder, Value::AllUsersStartMenuDir},
-    {"<AllUsersStartProgramMenuDir>", Step::Folder, Value::AllUsersStartProgramMenuDir},
-    {"<AllUsersDesktopDir>", Step::Folder, Value::AllUsersDesktopDir},
+    {Step::RemoveIfChanged, None, "<InstallDir>"},
+    {Step::RemoveIfChanged, None, "<InstallCommonDir>"},
+    {Step::RemoveIfChanged, None, "<InstallAuxDir>"},
+    {Step::Plain, None, "<AbsoluteDir>"},
+    {Step::Folder, InstallFolder, "<InstallDir>"},
+    {Step::Folder, CommonFolder, "<InstallCommonDir>"},
+    {Step::Folder, AuxFolder, "<InstallAuxDir>"},
+    {Step::Plain, None, "<AbsoluteDir>"},
+    {Step::Folder, WindowsDir, "<WinDir>"},
+    {Step::Folder, SystemDir, "<WinSysDir>"},
+    {Step::Folder, SystemDir, "<WinSys32Dir>"},
+    {Step::Folder, System16Dir, "<WinSys16Dir>"},
+    {Step::Drive, InstallFolder, "<InstallDrive>"},
+    {Step::Drive, WindowsDir, "<WinDrive>"},
+    {Step::Drive, SystemDir, "<WinSysDrive>"},
+    {Step::Drive, OriginDir, "<OriginDrive>"},
+    {Step::Disk, InstallFolder, "<InstallDisk>"},
+    {Step::Disk, WindowsDir, "<WinDisk>"},
+    {Step::Disk, SystemDir, "<WinSysDisk>"},
+    {Step::Disk, OriginDir, "<OriginDisk>"},
+    {Step::Folder, StartMenuDir, "<StartMenuDir>"},
+    {Step::Folder, ProgramFilesDir, "<ProgramFilesDir>"},
+    {Step::Folder, CommonFilesDir, "<CommonFilesDir>"},
+    {Step::Folder, FontDir, "<FontDir>"},
+    {Step::Folder, ExeDir, "<SrcDir>"},
+    {Step::Folder, OriginDir, "<OriginDir>"},
+    {Step::Folder, TempDir, "<TempDir>"},
+    {Step::Folder, ExeDir, "<ServiceDir>"},
+    {Step::Folder, UserDir, "<UserDir>"},
+    {Step::Folder, UserAppDataDir, "<UserAppDataDir>"},
+    {Step::Folder, UserLocalAppDataDir, "<UserLocalAppDataDir>"},
+    {Step::Folder, MyDocumentsDir, "<MyDocumentsDir>"},
+    {Step::Folder, UserStartMenuDir, "<UserStartMenuDir>"},
+    {Step::Folder, UserStartProgramMenuDir, "<UserStartProgramMenuDir>"},
+    {Step::Folder, UserDesktopDir, "<UserDesktopDir>"},
+    {Step::Folder, DocumentsAndSettingsDir, "<DocumentsAndSettingsDir>"},
+    {Step::Folder, AllUsersDir, "<AllUsersDir>"},
+    {Step::Folder, AllUsersAppDataDir, "<AllUsersAppDataDir>"},
+    {Step::Folder, AllUsersDocumentsDir, "<AllUsersDocumentsDir>"},
+    {Step::Folder, AllUsersStartMenuDir, "<AllUsersStartMenuDir>"},
+    {Step::Folder, AllUsersStartProgramMenuDir, "<AllUsersStartProgramMenuDir>"},
+    {Step::Folder, AllUsersDesktopDir, "<AllUsersDesktopDir>"},
 };
 
-void ExpandRunTimeFolders(std::string& text, MacroValues& values) {
-    for (int index = 1; index <= 8; ++index) {
-        const std::string macro = Concat("<RunTimeDir_", static_cast<char>('0' + index), ">");
-        if (PosText(macro, text) != 0)
-            text = ReplaceMacro(text, macro, values.RunTimeFolder(index));
-    }
+// Words the macro names share. A packed name holds each of them as one byte, 0x80 and
+// its number; its other letters as they are, and not its "<" and ">".
+constexpr std::string_view kWords[] = {
+    "RunTimeDir_", " Directory", "Documents", "AllUsers", " Folder", "Absolute",
+    "Install",     "Program",    "Entered",   "Company",  "Desktop", "AppData",
+    "WinSys",      "Common",     "Origin",    "System",   "Start",   "Drive",
+    "User",        "Name",       "Menu",      "Disk",     "Win",     "Dir",
+};
+
+// The longest word at `at` of `name`, or -1 for none.
+constexpr int WordAt(std::string_view name, size_t at) {
+    int found = -1;
+    for (size_t word = 0; word < std::size(kWords); ++word)
+        if (name.substr(at, kWords[word].size()) == kWords[word] &&
+            (found < 0 || kWords[word].size() > kWords[static_cast<size_t>(found)].size()))
+            found = static_cast<int>(word);
+    return found;
 }
 
-// The forms of the date codes "#" and "0" to "7", in that order. In a form "d", "m",
+// `name` without its angle brackets, packed; into `out` when given. Its length.
+constexpr size_t PackName(std::string_view name, char* out) {
+    if (!name.empty()) name = name.substr(1, name.size() - 2);
+    size_t length = 0;
+    for (size_t at = 0; at < name.size(); ++length) {
+        const int word = WordAt(name, at);
+        if (out) out[length] = word < 0 ? name[at] : static_cast<char>(0x80 + word);
+        at += word < 0 ? 1 : kWords[static_cast<size_t>(word)].size();
+    }
+    return length;
+}
+
+// The table as the kernel holds it: one constant array of rows, each its step, its
+// value, the length of its macro's packed name and that name; a step of End closes
+// it. The words follow, each its length and its letters. (Texts and pointers in an
+// array of rows would cost a pointer and a relocation each.)
+constexpr size_t RowsSize() {
+    size_t size = 1;
+    for (const MacroRow& row : kMacroRows)
+        size += 3 + PackName(row.macro, nullptr);
+    return size;
+}
+
+constexpr size_t WordsSize() {
+    size_t size = 0;
+    for (std::string_view word : kWords)
+        size += 1 + word.size();
+    return size;
+}
+
+struct PackedTable {
+    char rows[RowsSize()];
+    char words[WordsSize()];
+};
+
+constexpr PackedTable Pack() {
+    PackedTable packed{};
+    size_t at = 0;
+    for (const MacroRow& row : kMacroRows) {
+        packed.rows[at++] = static_cast<char>(row.step);
+        packed.rows[at++] = static_cast<char>(row.value);
+        const size_t length = PackName(row.macro, packed.rows + at + 1);
+        packed.rows[at++] = static_cast<char>(length);
+        at += length;
+    }
+    packed.rows[at] = static_cast<char>(Step::End);
+    at = 0;
+    for (std::string_view word : kWords) {
+        packed.words[at++] = static_cast<char>(word.size());
+        for (char c : word)
+            packed.words[at++] = c;
+    }
+    return packed;
+}
+
+constexpr PackedTable kPacked = Pack();
+
+// The longest macro, with its angle brackets.
+constexpr size_t kLongestMacro = [] {
+    size_t longest = 0;
+    for (const MacroRow& row : kMacroRows)
+        longest = std::max(longest, row.macro.size());
+    return longest;
+}();
+
+// A macro as its packed name gives it, with its angle brackets.
+struct Macro {
+    char text[kLongestMacro];
+    size_t size = 0;
+    std::string_view View() const { return {text, size}; }
+};
+
+// Kept out of line: inlined into the expansion loop it costs the kernel more.
+[[gnu::noinline]] Macro UnpackName(std::string_view name) {
+    Macro macro;
+    macro.text[macro.size++] = '<';
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) < 0x80) {
+            macro.text[macro.size++] = c;
+            continue;
+        }
+        const char* word = kPacked.words;
+        for (int skip = static_cast<unsigned char>(c) - 0x80; skip > 0; --skip)
+            word += 1 + *word;
+        for (int letter = 1; letter <= *word; ++letter)
+            macro.text[macro.size++] = word[letter];
+    }
+    macro.text[macro.size++] = '>';
+    return macro;
+}
+
+// Whether a folder's value takes a backslash: `next` is the offset in `text` of the
+// character after the macro's first occurrence (see ReplaceMacro).
+bool TakesSeparator(std::string_view text, size_t next) {
+    if (next >= text.size()) return false;
+    const char c = text[next];
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const bool listSeparator = c == text.front() && c == text.back() && c != '<' && !letter;
+    return c != ' ' && !listSeparator;
+}
+
+// The date codes, each followed by its form: "#" and "0" to "7". In a form "d", "m",
 // "y", "h", "n" and "s" are the day, month, year, hour, minute and second in two
 // digits, "Y" the year in four, "M" the month's full name, "/" and ":" the system's
 // date and time separators; any other character stands for itself. Code "0" counts
-// days instead.
+// days instead. No form holds a code.
 constexpr std::string_view kDateCodes = "#01234567";
-constexpr const char* kDateForms[] = {
-    "d/M/Y", "", "d-m-y", "m-d-y", "y-m-d", "d-m-Y", "m-d-Y", "Y-m-d", "Y-m-d h:n:s",
-};
+constexpr std::string_view kDateForms = "#d/M/Y0"
+                                        "1d-m-y"
+                                        "2m-d-y"
+                                        "3y-m-d"
+                                        "4d-m-Y"
+                                        "5m-d-Y"
+                                        "6Y-m-d"
+                                        "7Y-m-d h:n:s";
 
-std::string DateText(std::string_view form, const LocalDateTime& t, MacroValues& values) {
+// Kept out of line: inlined into the date macro it costs the kernel more.
+[[gnu::noinline]] std::string DateText(std::string_view form, const LocalDateTime& t,
+                                       MacroValues& values) {
     const std::string dateSeparator =
-        form.find('/') != std::string_view::npos ? values.DateSeparator() : std::string();
+        form.find('/') != std::string_view::npos ? values.Value(DateSeparator, 0) : std::string();
     const std::string timeSeparator =
-        form.find(':') != std::string_view::npos ? values.TimeSeparator() : std::string();
+        form.find(':') != std::string_view::npos ? values.Value(TimeSeparator, 0) : std::string();
     std::string text;
     for (char c : form) {
         int number = 0;
@@ -266,7 +285,7 @@ std::string DateText(std::string_view form, const LocalDateTime& t, MacroValues&
         if (width != 0)
             Append(text, ZeroPad(number, width));
         else if (c == 'M' && t.month >= 1 && t.month <= 12)
-            Append(text, values.LongMonthName(t.month));
+            Append(text, values.Value(LongMonthName, t.month));
         else if (c == '/')
             Append(text, dateSeparator);
         else if (c == ':')
@@ -282,30 +301,33 @@ std::string DateText(std::string_view form, const LocalDateTime& t, MacroValues&
 std::string ReplaceMacro(std::string_view text, std::string_view macro, std::string_view value) {
     const int at = PosText(macro, text);
     if (at == 0) return std::string(text);
-    const size_t next = static_cast<size_t>(at) - 1 + macro.size();
-    bool backslash = next < text.size();
-    if (backslash) {
-        const char c = text[next];
-        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        const bool listSeparator = c == text.front() && c == text.back() && c != '<' && !letter;
-        backslash = c != ' ' && !listSeparator;
-    }
-    return ReplaceAllText(text, macro, backslash ? Concat(value, '\\') : std::string(value));
+    std::string withSeparator(value);
+    if (TakesSeparator(text, static_cast<size_t>(at) - 1 + macro.size())) withSeparator += '\\';
+    return ReplaceAllText(text, macro, withSeparator);
 }
 
 std::string ExpandDateMacro(std::string_view text, MacroValues& values) {
     constexpr std::string_view kDate = "<Date=";
+    std::string result(text);
     const int at = PosText(kDate, text);
-    if (at == 0) return std::string(text);
+    if (at == 0) return result;
     const size_t code = static_cast<size_t>(at) - 1 + kDate.size();
     // A ">" after "<Date=" means a character follows the code.
-    if (text.find('>', code) == std::string_view::npos) return std::string(text);
-    const size_t form = kDateCodes.find(text[code]);
-    if (form == std::string_view::npos) return std::string(text);
+    if (text.find('>', code) == std::string_view::npos) return result;
+    if (kDateCodes.find(text[code]) == std::string_view::npos) return result;
     const ClockReading now = values.LocalClock();
-    const std::string value =
-        form == 1 ? DecimalText(DaysSince2000(now)) : DateText(kDateForms[form], now.local, values);
-    return Concat(text.substr(0, static_cast<size_t>(at) - 1), value, text.substr(code + 2));
+    std::string value;
+    if (text[code] == '0') {
+        value = DecimalText(DaysSince2000(now));
+    } else {
+        const size_t form = kDateForms.find(text[code]) + 1;
+        size_t end = form;
+        while (end < kDateForms.size() &&
+               kDateCodes.find(kDateForms[end]) == std::string_view::npos)
+            ++end;
+        value = DateText(kDateForms.substr(form, end - form), now.local, values);
+    }
+    return result.replace(static_cast<size_t>(at) - 1, kDate.size() + 2, value);
 }
 
 std::string ExpandMacros(std::string_view text, MacroValues& values) {
@@ -313,36 +335,29 @@ std::string ExpandMacros(std::string_view text, MacroValues& values) {
     if (result.find('<') != std::string::npos) {
         result = ExpandDateMacro(result, values);
         std::string snapshot;
-        for (const MacroRow& row : kMacroRows) {
-            if (row.step == Step::Snapshot) {
+        for (const char* row = kPacked.rows; static_cast<Step>(*row) != Step::End;) {
+            const Step step = static_cast<Step>(row[0]);
+            const MacroValue which = static_cast<MacroValue>(row[1]);
+            const std::string_view name(row + 3, static_cast<size_t>(row[2]));
+            row += 3 + name.size();
+            if (step == Step::Snapshot) {
                 snapshot = result;
                 continue;
             }
             // A value is asked for only when its macro occurs.
-            if (PosText(row.macro, result) == 0) continue;
-            std::string value;
-            switch (row.step) {
-            case Step::RunTimeFolders:
-                ExpandRunTimeFolders(result, values);
-                continue;
-            case Step::RemoveIfChanged:
-                if (result == snapshot) continue;
-                break;
-            case Step::ExitCode:
-                value = DecimalText(values.LastExecutableExitCode());
-                break;
-            default:
-                value = Ask(values, row.value);
-            }
-            if (row.step == Step::Folder) {
-                result = ReplaceMacro(result, row.macro, value);
-                continue;
-            }
-            if (row.step == Step::Drive || row.step == Step::Disk)
-                value.resize(std::min<size_t>(value.size(), row.step == Step::Drive ? 3 : 2));
-            result = ReplaceAllText(result, row.macro, value);
+            const Macro unpacked = UnpackName(name);
+            const std::string_view macro = unpacked.View();
+            const int at = PosText(macro, result);
+            if (at == 0 || (step == Step::RemoveIfChanged && result == snapshot)) continue;
+            std::string value = values.Value(which, which == RunTimeFolder ? macro[12] - '0' : 0);
+            if (step == Step::Drive || step == Step::Disk)
+                value.resize(std::min<size_t>(value.size(), step == Step::Drive ? 3 : 2));
+            if (step == Step::Folder &&
+                TakesSeparator(result, static_cast<size_t>(at) - 1 + macro.size()))
+                value += '\\';
+            result = ReplaceAllText(result, macro, value);
         }
         if (result != snapshot) result = CollapseBackslashes(result, false);
     }
-    return HasDotSteps(result) ? ResolveDots(result, values.CurrentFolder()) : result;
+    return HasDotSteps(result) ? ResolveDots(result, values.Value(CurrentFolder, 0)) : result;
 }

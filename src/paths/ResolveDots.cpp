@@ -1,10 +1,7 @@
 #include "paths/ResolveDots.h"
 
-#include <vector>
-
 #include "support/CodePage.h"
 #include "support/Lists.h"
-#include "support/TextEdit.h"
 #include "support/TextSearch.h"
 
 namespace {
@@ -17,13 +14,15 @@ enum ByteKind : char { kPartOfDoubleByte, kSingle, kSeparator };
 struct PathChars {
     std::string text;
     std::string kind;
+    bool endsInLoneLeadByte = false; // a lead byte without its second byte
     bool Separator(size_t i) const { return i < kind.size() && kind[i] == kSeparator; }
     bool Single(size_t i) const { return i < kind.size() && kind[i] != kPartOfDoubleByte; }
 };
 
 PathChars ReadPath(std::string_view path) {
     PathChars p{std::string(path), std::string(path.size(), kPartOfDoubleByte)};
-    for (size_t i = 0; i < path.size();) {
+    size_t i = 0;
+    while (i < path.size()) {
         if (IsLeadByte(static_cast<unsigned char>(path[i]))) {
             i += 2;
             continue;
@@ -32,6 +31,7 @@ PathChars ReadPath(std::string_view path) {
         p.kind[i] = p.text[i] == '\\' ? kSeparator : kSingle;
         ++i;
     }
+    p.endsInLoneLeadByte = i > path.size();
     return p;
 }
 
@@ -70,71 +70,105 @@ Root FindRoot(const PathChars& p) {
     return {RootKind::Relative, 0};
 }
 
-// A path being built: its root text and its steps.
-struct Steps {
-    std::string root;
-    bool rootEndsWithSeparator = false;
-    std::vector<std::string> steps;
+// A path being built in one text: its root, then its steps, each after a separator
+// unless it is the first and the root ends with one (or there is no root).
+class FullPath {
+  public:
+    std::string text;
+
+    // The root of `p`, a network root written with one separator between its names
+    // (so that a result reads back with the same root).
+    void TakeRoot(const PathChars& p, const Root& root) {
+        const std::string_view path = p.text;
+        if (root.kind == RootKind::Network) {
+            text = path.substr(0, root.serverEnd);
+            if (root.shareBegin < root.end) {
+                text += '\\';
+                text += path.substr(root.shareBegin, root.end - root.shareBegin);
+            }
+            SetRoot(false);
+            return;
+        }
+        text = path.substr(0, root.end);
+        SetRoot(root.end > 0 && p.Separator(root.end - 1));
+    }
+
+    void TakeDriveRoot(char drive) {
+        const char root[] = {drive, ':', '\\'};
+        text.assign(root, sizeof(root));
+        SetRoot(true);
+    }
+
+    void TakeRootedRoot() {
+        text = "\\";
+        SetRoot(true);
+    }
+
+    void AddSteps(const PathChars& p, size_t from) {
+        const size_t n = p.text.size();
+        for (size_t i = from; i < n;) {
+            size_t end = i;
+            while (end < n && !p.Separator(end))
+                ++end;
+            const size_t size = end - i;
+            // "." and ".." steps: a dot, and a dot again for the second.
+            const bool dots = size <= 2 && p.text[i] == '.' && (size == 1 || p.text[i + 1] == '.');
+            if (dots && size == 2) {
+                DropStep();
+            } else if (size != 0 && !dots) {
+                if (HasSteps() || separatorAfterRoot_) text += '\\';
+                text.append(p.text.data() + i, size);
+                if (end == n && p.endsInLoneLeadByte) loneLeadByte_ = text.size() - 1;
+            }
+            i = end + 1;
+        }
+    }
+
+    bool HasSteps() const { return text.size() > rootEnd_; }
+
+  private:
+    size_t rootEnd_ = 0;
+    bool separatorAfterRoot_ = false; // a root that does not end with one takes one
+    // Where a step ends in a lead byte without its second byte (the current folder's
+    // last step can): the separator after it is one.
+    size_t loneLeadByte_ = std::string::npos;
+
+    void SetRoot(bool endsWithSeparator) {
+        rootEnd_ = text.size();
+        separatorAfterRoot_ = rootEnd_ > 0 && !endsWithSeparator;
+    }
+
+    // The last step goes with the separator before it, never the root. Steps hold no
+    // separator of their own, but a double-byte character may hold a backslash byte:
+    // the separators are found from the root on, a character at a time.
+    void DropStep() {
+        size_t cut = rootEnd_;
+        for (size_t i = rootEnd_; i < text.size(); ++i) {
+            if (IsLeadByte(static_cast<unsigned char>(text[i])) && i != loneLeadByte_)
+                ++i;
+            else if (text[i] == '\\')
+                cut = i;
+        }
+        text.resize(cut);
+        if (cut <= loneLeadByte_) loneLeadByte_ = std::string::npos;
+    }
 };
 
-// The root of `p`, a network root written with one separator between its names (so
-// that a result reads back with the same root).
-void TakeRoot(Steps& into, const PathChars& p, const Root& root) {
-    const std::string_view text = p.text;
-    if (root.kind == RootKind::Network) {
-        into.root = text.substr(0, root.serverEnd);
-        if (root.shareBegin < root.end)
-            Append(into.root, '\\', text.substr(root.shareBegin, root.end - root.shareBegin));
-        into.rootEndsWithSeparator = false;
-        return;
-    }
-    into.root = text.substr(0, root.end);
-    into.rootEndsWithSeparator = root.end > 0 && p.Separator(root.end - 1);
-}
-
-void AddSteps(Steps& into, const PathChars& p, size_t from) {
-    const size_t n = p.text.size();
-    for (size_t i = from; i < n;) {
-        size_t end = i;
-        while (end < n && !p.Separator(end))
-            ++end;
-        const std::string_view text = p.text;
-        const std::string_view step = text.substr(i, end - i);
-        if (step == "..") {
-            if (!into.steps.empty()) into.steps.pop_back();
-        } else if (!step.empty() && step != ".") {
-            into.steps.emplace_back(text.substr(i, end - i));
-        }
-        i = end + 1;
-    }
-}
-
-void TakeDriveRoot(Steps& into, char drive) {
-    into.root = {drive, ':', '\\'};
-    into.rootEndsWithSeparator = true;
-}
-
-// The current folder as a base: its root and its steps. A folder without a root of
-// its own keeps "\" for a rooted path, so that the result reads back the same.
-Steps CurrentBase(std::string_view currentFolder, bool forRootedPath) {
-    const PathChars c = ReadPath(currentFolder);
-    const Root root = FindRoot(c);
-    Steps base;
+// The current folder `c`, whose root is `root`, as a base: its root and its steps. A
+// folder without a root of its own keeps "\" for a rooted path, so that the result
+// reads back the same.
+void TakeCurrentBase(FullPath& into, const PathChars& c, const Root& root, bool forRootedPath) {
     switch (root.kind) {
     case RootKind::DriveRelative:
-        TakeDriveRoot(base, c.text[0]);
+        into.TakeDriveRoot(c.text[0]);
         break;
     case RootKind::Relative:
-        if (forRootedPath) {
-            base.root = "\\";
-            base.rootEndsWithSeparator = true;
-        }
+        if (forRootedPath) into.TakeRootedRoot();
         break;
     default:
-        TakeRoot(base, c, root);
+        into.TakeRoot(c, root);
     }
-    if (!forRootedPath) AddSteps(base, c, root.end);
-    return base;
+    if (!forRootedPath) into.AddSteps(c, root.end);
 }
 
 } // namespace
@@ -147,53 +181,52 @@ bool HasDotSteps(std::string_view text) {
 std::string FullPathOf(std::string_view path, std::string_view currentFolder) {
     const PathChars p = ReadPath(path);
     const Root root = FindRoot(p);
-    Steps full;
-    switch (root.kind) {
-    case RootKind::Device:
-    case RootKind::Network:
-    case RootKind::Drive:
-        TakeRoot(full, p, root);
-        break;
-    case RootKind::Rooted:
-        full = CurrentBase(currentFolder, true);
-        break;
-    case RootKind::DriveRelative: {
-        // The current folder is the drive's only when it is on the same drive.
-        const PathChars c = ReadPath(currentFolder);
-        const Root current = FindRoot(c);
-        const bool sameDrive =
-            (current.kind == RootKind::Drive || current.kind == RootKind::DriveRelative) &&
-            UpperAscii(c.text[0]) == UpperAscii(p.text[0]);
-        if (sameDrive)
-            full = CurrentBase(currentFolder, false);
-        else
-            TakeDriveRoot(full, p.text[0]);
-        break;
-    }
-    case RootKind::Relative:
-        full = CurrentBase(currentFolder, false);
-        break;
-    }
-    AddSteps(full, p, root.end);
-
-    std::string result = full.root;
-    for (size_t i = 0; i < full.steps.size(); ++i) {
-        if (i > 0 || (!full.root.empty() && !full.rootEndsWithSeparator)) result += '\\';
-        result += full.steps[i];
-    }
-    const bool endsWithSeparator = !p.text.empty() && p.Separator(p.text.size() - 1);
-    if (endsWithSeparator && !full.steps.empty()) result += '\\';
-    return result;
+    const PathChars c = ReadPath(currentFolder);
+    const Root current = FindRoot(c);
+    // A path with a drive but no root continues the current folder only when that is
+    // on the same drive.
+    const bool onCurrentDrive =
+        (current.kind == RootKind::Drive || current.kind == RootKind::DriveRelative) &&
+        UpperAscii(c.text[0]) == UpperAscii(p.text[0]);
+    FullPath full;
+    if (root.kind == RootKind::Rooted || root.kind == RootKind::Relative ||
+        (root.kind == RootKind::DriveRelative && onCurrentDrive))
+        TakeCurrentBase(full, c, current, root.kind == RootKind::Rooted);
+    else if (root.kind == RootKind::DriveRelative)
+        full.TakeDriveRoot(p.text[0]);
+    else
+        full.TakeRoot(p, root);
+    full.AddSteps(p, root.end);
+    if (!p.text.empty() && p.Separator(p.text.size() - 1) && full.HasSteps()) full.text += '\\';
+    return full.text;
 }
 
 std::string ResolveDots(std::string_view text, std::string_view currentFolder) {
     if (!HasDotSteps(text)) return std::string(text);
-    std::string result(text);
-    const int count = (text[0] == ',' || text[0] == '|') ? ListCount(text) : 0;
-    if (count == 0) return FullPathOf(text, currentFolder);
-    for (int i = 0; i < count; ++i) {
-        const std::string field = ListItem(result, i);
-        if (HasDotSteps(field)) SetListItem(result, i, FullPathOf(field, currentFolder));
+    if ((text[0] != ',' && text[0] != '|') || ListCount(text) == 0)
+        return FullPathOf(text, currentFolder);
+    // Each field with dot steps is replaced in turn, as SetListItem does it: the list
+    // takes the first separator that no field holds, and a replacement that leaves none
+    // free is not made. Fields never hold the list's own separator.
+    std::string list(text);
+    for (size_t start = 1, end; (end = list.find(list[0], start)) != std::string::npos;
+         start = end + 1) {
+        const std::string_view field = std::string_view(list).substr(start, end - start);
+        if (!HasDotSteps(field)) continue;
+        const std::string full = FullPathOf(field, currentFolder);
+        bool used[256] = {};
+        for (size_t i = 0; i < list.size(); ++i)
+            if (i < start || i >= end) used[static_cast<unsigned char>(list[i])] = true;
+        used[static_cast<unsigned char>(list[0])] = false;
+        for (char c : full)
+            used[static_cast<unsigned char>(c)] = true;
+        const int separator = FreeListSeparator(used);
+        if (separator < 0) continue;
+        const char old = list[0];
+        for (char& c : list)
+            if (c == old) c = static_cast<char>(separator);
+        list.replace(start, end - start, full);
+        end = start + full.size();
     }
-    return result;
+    return list;
 }

@@ -1,6 +1,5 @@
 #include "support/Lists.h"
 
-#include <array>
 #include <vector>
 
 #include "support/TextEdit.h"
@@ -30,19 +29,23 @@ int CompleteFields(std::string_view list) {
 
 // The first candidate that occurs in no field, or -1 when every one does.
 int ChooseSeparator(const std::vector<std::string>& fields) {
-    std::array<bool, 256> used{};
+    bool used[256] = {};
     for (const std::string& field : fields)
         for (char c : field)
             used[static_cast<unsigned char>(c)] = true;
+    return FreeListSeparator(used);
+}
+
+} // namespace
+
+int FreeListSeparator(const bool (&used)[256]) {
     for (std::string_view candidates : {kSeparatorCandidates, kFallbackSeparators})
         for (char c : candidates)
             if (!used[static_cast<unsigned char>(c)]) return static_cast<unsigned char>(c);
     for (int c = 0x80; c <= 0xFE; ++c)
-        if (!used[static_cast<size_t>(c)]) return c;
+        if (!used[c]) return c;
     return -1;
 }
-
-} // namespace
 
 int ListCount(std::string_view list) {
     if (list.empty() || list.front() != list.back()) return 0;

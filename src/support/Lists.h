@@ -32,6 +32,10 @@ std::string ListItem(std::string_view list, int index, std::string_view defaultV
 // index, or one that would grow the list past 65536 fields, also leaves it unchanged.
 void SetListItem(std::string& list, int index, std::string_view value);
 
+// The separator a list rebuilt from fields takes (see SetListItem): the first
+// candidate whose byte `used` does not mark, or -1 when it marks every one.
+int FreeListSeparator(const bool (&used)[256]);
+
 // Value of the entry NAME=VALUE (name matched case-insensitively; blanks after a
 // separator and before "=" ignored). `notFoundDefault` when there is no such entry,
 // `emptyDefault` when its value is empty.

@@ -95,50 +95,91 @@ class FuzzMacroValues final : public MacroValues {
     explicit FuzzMacroValues(bool odd) : odd_(odd) {}
     ClockReading clock{{2009, 3, 5, 13, 4, 59}, 500};
 
-    std::string InstallFolder() override { return odd_ ? "" : "C:\\App"; }
-    std::string CommonFolder() override { return odd_ ? "C:\\Common\\" : "C:\\Common"; }
-    std::string AuxFolder() override { return odd_ ? "|" : "C:\\Aux"; }
-    std::string ExeDir() override { return odd_ ? "\\\\srv\\kit\\" : "D:\\Kit"; }
-    std::string OriginDir() override { return odd_ ? "E" : "E:\\Media"; }
-    std::string WindowsDir() override { return "C:\\WINDOWS"; }
-    std::string SystemDir() override { return "C:\\WINDOWS\\system32"; }
-    std::string System16Dir() override { return odd_ ? "C:\\WINDOWS\\..\\system" : "C:\\S16"; }
-    std::string FontDir() override { return odd_ ? "<WinDir>\\Fonts" : "C:\\WINDOWS\\Fonts"; }
-    std::string ProgramFilesDir() override { return "C:\\Program Files"; }
-    std::string CommonFilesDir() override { return odd_ ? "," : "C:\\Program Files\\Common"; }
-    std::string StartMenuDir() override { return "C:\\Menu"; }
-    std::string TempDir() override { return odd_ ? "C:\\Temp\\" : "C:\\Temp"; }
-    std::string UserDir() override { return "U:\\User"; }
-    std::string UserAppDataDir() override { return "U:\\User\\AppData"; }
-    std::string UserLocalAppDataDir() override { return "U:\\User\\Local"; }
-    std::string MyDocumentsDir() override { return odd_ ? "U:\\..\\Docs" : "U:\\Docs"; }
-    std::string UserStartMenuDir() override { return "U:\\Menu"; }
-    std::string UserStartProgramMenuDir() override { return "U:\\Menu\\Programs"; }
-    std::string UserDesktopDir() override { return "U:\\Desktop"; }
-    std::string DocumentsAndSettingsDir() override { return "U:\\"; }
-    std::string AllUsersDir() override { return "A:\\All"; }
-    std::string AllUsersAppDataDir() override { return "A:\\All\\AppData"; }
-    std::string AllUsersDocumentsDir() override { return "A:\\All\\Docs"; }
-    std::string AllUsersStartMenuDir() override { return "A:\\All\\Menu"; }
-    std::string AllUsersStartProgramMenuDir() override { return "A:\\All\\Menu\\Programs"; }
-    std::string AllUsersDesktopDir() override { return odd_ ? "<AllUsersDir>" : "A:\\Desk"; }
-    std::string RunTimeFolder(int index) override {
-        return odd_ && index == 3 ? "R:\\<RunTimeDir_4>" : "";
+    std::string Value(MacroValue which, int index) override {
+        switch (which) {
+        case MacroValue::None:
+            return "";
+        case MacroValue::InstallFolder:
+            return odd_ ? "" : "C:\\App";
+        case MacroValue::CommonFolder:
+            return odd_ ? "C:\\Common\\" : "C:\\Common";
+        case MacroValue::AuxFolder:
+            return odd_ ? "|" : "C:\\Aux";
+        case MacroValue::ExeDir:
+            return odd_ ? "\\\\srv\\kit\\" : "D:\\Kit";
+        case MacroValue::OriginDir:
+            return odd_ ? "E" : "E:\\Media";
+        case MacroValue::WindowsDir:
+            return "C:\\WINDOWS";
+        case MacroValue::SystemDir:
+            return "C:\\WINDOWS\\system32";
+        case MacroValue::System16Dir:
+            return odd_ ? "C:\\WINDOWS\\..\\system" : "C:\\S16";
+        case MacroValue::FontDir:
+            return odd_ ? "<WinDir>\\Fonts" : "C:\\WINDOWS\\Fonts";
+        case MacroValue::ProgramFilesDir:
+            return "C:\\Program Files";
+        case MacroValue::CommonFilesDir:
+            return odd_ ? "," : "C:\\Program Files\\Common";
+        case MacroValue::StartMenuDir:
+            return "C:\\Menu";
+        case MacroValue::TempDir:
+            return odd_ ? "C:\\Temp\\" : "C:\\Temp";
+        case MacroValue::UserDir:
+            return "U:\\User";
+        case MacroValue::UserAppDataDir:
+            return "U:\\User\\AppData";
+        case MacroValue::UserLocalAppDataDir:
+            return "U:\\User\\Local";
+        case MacroValue::MyDocumentsDir:
+            return odd_ ? "U:\\..\\Docs" : "U:\\Docs";
+        case MacroValue::UserStartMenuDir:
+            return "U:\\Menu";
+        case MacroValue::UserStartProgramMenuDir:
+            return "U:\\Menu\\Programs";
+        case MacroValue::UserDesktopDir:
+            return "U:\\Desktop";
+        case MacroValue::DocumentsAndSettingsDir:
+            return "U:\\";
+        case MacroValue::AllUsersDir:
+            return "A:\\All";
+        case MacroValue::AllUsersAppDataDir:
+            return "A:\\All\\AppData";
+        case MacroValue::AllUsersDocumentsDir:
+            return "A:\\All\\Docs";
+        case MacroValue::AllUsersStartMenuDir:
+            return "A:\\All\\Menu";
+        case MacroValue::AllUsersStartProgramMenuDir:
+            return "A:\\All\\Menu\\Programs";
+        case MacroValue::AllUsersDesktopDir:
+            return odd_ ? "<AllUsersDir>" : "A:\\Desk";
+        case MacroValue::RunTimeFolder:
+            return odd_ && index == 3 ? "R:\\<RunTimeDir_4>" : "";
+        case MacroValue::LoggedUserName:
+            return odd_ ? "<InstallDir>" : "ann";
+        case MacroValue::RegisteredOwner:
+            return odd_ ? "<Date=6>" : "Ann";
+        case MacroValue::RegisteredOrganization:
+            return "Acme";
+        case MacroValue::ComputerName:
+            return "BOX";
+        case MacroValue::CurrentDomainName:
+            return odd_ ? "..\\" : "CORP";
+        case MacroValue::LastExecutableExitCode:
+            return odd_ ? "-2147483648" : "0";
+        case MacroValue::DateSeparator:
+            return odd_ ? "\\..\\" : ".";
+        case MacroValue::TimeSeparator:
+            return odd_ ? "<>" : ":";
+        case MacroValue::LongMonthName:
+            FUZZ_CHECK(index >= 1 && index <= 12);
+            return odd_ ? "<TempDir>" : "September";
+        case MacroValue::CurrentFolder:
+            return std::string(kCurrentFolder);
+        }
+        return "";
     }
-    std::string LoggedUserName() override { return odd_ ? "<InstallDir>" : "ann"; }
-    std::string RegisteredOwner() override { return odd_ ? "<Date=6>" : "Ann"; }
-    std::string RegisteredOrganization() override { return "Acme"; }
-    std::string ComputerName() override { return "BOX"; }
-    std::string CurrentDomainName() override { return odd_ ? "..\\" : "CORP"; }
-    int32_t LastExecutableExitCode() override { return odd_ ? INT32_MIN : 0; }
     ClockReading LocalClock() override { return clock; }
-    std::string DateSeparator() override { return odd_ ? "\\..\\" : "."; }
-    std::string TimeSeparator() override { return odd_ ? "<>" : ":"; }
-    std::string LongMonthName(int month) override {
-        FUZZ_CHECK(month >= 1 && month <= 12);
-        return odd_ ? "<TempDir>" : "September";
-    }
-    std::string CurrentFolder() override { return std::string(kCurrentFolder); }
 
   private:
     bool odd_;

@@ -6,45 +6,46 @@
 
 namespace {
 
-struct Folders {
-    std::string install;
-    std::string common;
-    std::string aux;
+// The process's state of this unit in one object: it is then made and ended as one.
+struct InstallState {
+    // The application folder, the folder of shared components, the auxiliary folder.
+    std::string folders[3];
+    std::string originSwitch;
+    std::string originDir;
+    bool originDirKnown = false;
 };
-Folders g_folders;
-
-std::string g_originSwitch;
-std::string g_originDir;
-bool g_originDirKnown = false;
+InstallState g_state;
 
 } // namespace
 
 void SetInstallFolders(const std::string& install, const std::string& common,
                        const std::string& aux) {
-    g_folders = Folders{install, common, aux};
+    g_state.folders[0] = install;
+    g_state.folders[1] = common;
+    g_state.folders[2] = aux;
 }
 
 std::string InstallFolder() {
-    return g_folders.install;
+    return g_state.folders[0];
 }
 
 std::string CommonFolder() {
-    return g_folders.common;
+    return g_state.folders[1];
 }
 
 std::string AuxFolder() {
-    return g_folders.aux;
+    return g_state.folders[2];
 }
 
 std::string OriginExe() {
-    if (g_originSwitch.empty()) g_originSwitch = SwitchValue("/OriginExe=");
-    return g_originSwitch.empty() ? ExePath() : g_originSwitch;
+    if (g_state.originSwitch.empty()) g_state.originSwitch = SwitchValue("/OriginExe=");
+    return g_state.originSwitch.empty() ? ExePath() : g_state.originSwitch;
 }
 
 std::string OriginDir() {
-    if (!g_originDirKnown) {
-        g_originDir = OriginFolderOf(OriginExe(), ExeDir(false));
-        g_originDirKnown = true;
+    if (!g_state.originDirKnown) {
+        g_state.originDir = OriginFolderOf(OriginExe(), ExeDir(false));
+        g_state.originDirKnown = true;
     }
-    return g_originDir;
+    return g_state.originDir;
 }

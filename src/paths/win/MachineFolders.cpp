@@ -12,6 +12,13 @@ constexpr const char* kUserShellFolders =
 constexpr const char* kCurrentVersion =
     "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 
+// A value of the registry, empty when missing. (The texts are made here once, not at
+// every call.)
+std::string ReadValue(const char* key, const char* name) {
+    return ReadRegistryValue(std::string(std::string_view(key)),
+                             std::string(std::string_view(name)), std::string());
+}
+
 } // namespace
 
 std::string System16Dir() {
@@ -23,18 +30,18 @@ std::string System16Dir() {
 }
 
 std::string FontDir() {
-    const std::string folder = ReadRegistryValue(kUserShellFolders, "Fonts", "");
+    const std::string folder = ReadValue(kUserShellFolders, "Fonts");
     return FolderExists(folder) ? folder : WindowsDir(true) + "Fonts";
 }
 
 std::string ProgramFilesDir() {
-    return ReadRegistryValue(kCurrentVersion, "ProgramFilesDir", "");
+    return ReadValue(kCurrentVersion, "ProgramFilesDir");
 }
 
 std::string CommonFilesDir() {
-    return ReadRegistryValue(kCurrentVersion, "CommonFilesDir", "");
+    return ReadValue(kCurrentVersion, "CommonFilesDir");
 }
 
 std::string StartMenuDir() {
-    return ReadRegistryValue(kUserShellFolders, "Start Menu", "");
+    return ReadValue(kUserShellFolders, "Start Menu");
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "support/FilePaths.h"
 #include "support/PathText.h"
@@ -28,48 +29,44 @@ enum class Fallback : unsigned char {
     UserThenAllUsers, // UserDir when that gives an existing folder, else AllUsersDir
 };
 
-enum class Folder : unsigned char {
-    User,
-    DocumentsAndSettings,
-    AllUsers,
-    UserAppData,
-    UserLocalAppData,
-    AllUsersAppData,
-    MyDocuments,
-    AllUsersDocuments,
-    UserStartMenu,
-    AllUsersStartMenu,
-    UserStartProgramMenu,
-    AllUsersStartProgramMenu,
-    UserDesktop,
-    AllUsersDesktop,
-};
+// The fixed English names below a fallback folder: a row keeps the offset of its name
+// in one text (an array of pointers would cost a pointer and a relocation each).
+constexpr char kNames[] = "\0Application Data\0My Documents\0Documents\0Start Menu\0Start "
+                          "Menu\\Programs\0Desktop";
+constexpr unsigned char kNone = 0, kAppData = 1, kMyDocuments = 18, kDocuments = 31,
+                        kStartMenu = 41, kPrograms = 52, kDesktop = 72;
+static_assert(kNames[kAppData] == 'A' && kNames[kMyDocuments] == 'M' && kNames[kDocuments] == 'D' &&
+              kNames[kStartMenu] == 'S' && kNames[kPrograms] == 'S' && kNames[kDesktop] == 'D' &&
+              kNames[kPrograms - 1] == 0 && kNames[kDesktop - 1] == 0 &&
+              kNames[kStartMenu - 1] == 0);
 
 struct FolderRule {
     bool folderPath;       // FolderPathCreate, else SpecialFolderPath
     unsigned char number;  // the shell's folder number
     unsigned char parents; // parent steps, each taken only while the path exists
     Fallback fallback;
-    const char* name; // below the fallback folder; empty for the folder itself
+    unsigned char name; // offset in kNames: below the fallback folder; kNone for itself
 };
 
-// In the order of Folder.
+// In the order of MacroValue, from UserDir on.
 constexpr FolderRule kRules[] = {
-    {true, 5, 1, Fallback::Profile, ""},                               // User
-    {true, 5, 2, Fallback::Profile, ""},                               // DocumentsAndSettings
-    {true, 35, 1, Fallback::Windows, ""},                              // AllUsers
-    {true, 26, 0, Fallback::Profile, "Application Data"},              // UserAppData
-    {true, 28, 0, Fallback::Profile, "Application Data"},              // UserLocalAppData
-    {true, 35, 0, Fallback::Windows, "Application Data"},              // AllUsersAppData
-    {true, 5, 0, Fallback::Profile, "My Documents"},                   // MyDocuments
-    {true, 46, 0, Fallback::Windows, "Documents"},                     // AllUsersDocuments
-    {false, 11, 0, Fallback::UserThenAllUsers, "Start Menu"},          // UserStartMenu
-    {false, 22, 0, Fallback::AllUsers, "Start Menu"},                  // AllUsersStartMenu
-    {false, 2, 0, Fallback::UserThenAllUsers, "Start Menu\\Programs"}, // UserStartProgramMenu
-    {false, 23, 0, Fallback::AllUsers, "Start Menu\\Programs"},        // AllUsersStartProgramMenu
-    {false, 16, 0, Fallback::UserThenAllUsers, "Desktop"},             // UserDesktop
-    {false, 25, 0, Fallback::AllUsers, "Desktop"},                     // AllUsersDesktop
+    {true, 5, 1, Fallback::Profile, kNone},                 // UserDir
+    {true, 26, 0, Fallback::Profile, kAppData},             // UserAppDataDir
+    {true, 28, 0, Fallback::Profile, kAppData},             // UserLocalAppDataDir
+    {true, 5, 0, Fallback::Profile, kMyDocuments},          // MyDocumentsDir
+    {false, 11, 0, Fallback::UserThenAllUsers, kStartMenu}, // UserStartMenuDir
+    {false, 2, 0, Fallback::UserThenAllUsers, kPrograms},   // UserStartProgramMenuDir
+    {false, 16, 0, Fallback::UserThenAllUsers, kDesktop},   // UserDesktopDir
+    {true, 5, 2, Fallback::Profile, kNone},                 // DocumentsAndSettingsDir
+    {true, 35, 1, Fallback::Windows, kNone},                // AllUsersDir
+    {true, 35, 0, Fallback::Windows, kAppData},             // AllUsersAppDataDir
+    {true, 46, 0, Fallback::Windows, kDocuments},           // AllUsersDocumentsDir
+    {false, 22, 0, Fallback::AllUsers, kStartMenu},         // AllUsersStartMenuDir
+    {false, 23, 0, Fallback::AllUsers, kPrograms},          // AllUsersStartProgramMenuDir
+    {false, 25, 0, Fallback::AllUsers, kDesktop},           // AllUsersDesktopDir
 };
+static_assert(std::size(kRules) == static_cast<size_t>(MacroValue::AllUsersDesktopDir) -
+                                       static_cast<size_t>(MacroValue::UserDir) + 1);
 
 std::string BufferText(const char* buffer) {
     return std::string(buffer, strnlen(buffer, kShellBufferSize));
@@ -81,54 +78,35 @@ std::string Parent(const std::string& path) {
 }
 
 // `name` below `folder`; `folder` itself for no name.
-std::string Below(const std::string& folder, const char* name) {
-    return *name ? SetTrailingBackslash(folder, true) + name : folder;
+std::string Below(const std::string& folder, unsigned char name) {
+    return name != kNone ? SetTrailingBackslash(folder, true) + (kNames + name) : folder;
 }
 
-std::string ShellFolder(Folder folder, bool withBackslash) {
-    const FolderRule& rule = kRules[static_cast<size_t>(folder)];
-    std::string path =
-        rule.folderPath ? FolderPathCreate(rule.number) : SpecialFolderPath(rule.number);
-    for (int step = 0; step < rule.parents && FolderExists(path); ++step)
-        path = Parent(path);
-    if (!FolderExists(path)) {
-        switch (rule.fallback) {
-        case Fallback::Profile:
-            path = Below(ProfileFallbackDir(false), rule.name);
-            break;
-        case Fallback::Windows:
-            path = Below(WindowsDir(false), rule.name);
-            break;
-        case Fallback::UserThenAllUsers:
-            path = Below(ShellFolder(Folder::User, false), rule.name);
-            if (FolderExists(path)) break;
-            [[fallthrough]];
-        case Fallback::AllUsers:
-            path = Below(ShellFolder(Folder::AllUsers, false), rule.name);
-            break;
-        }
-    }
-    return SetTrailingBackslash(path, withBackslash);
+// The shell's folder `number` through one of its two bindings (see the header): one
+// body for both, as the kernel carries it.
+std::string ShellPath(bool folderPath, int number) {
+    using SpecialProc = BOOL(WINAPI*)(HWND, char*, int, BOOL);
+    using FolderProc = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, char*);
+    void* const proc = reinterpret_cast<void*>(
+        folderPath ? GetLibraryProc(g_folderPathLibrary, "SHGetFolderPathA")
+                   : GetLibraryProc(g_specialFolderLibrary, "SHGetSpecialFolderPathA"));
+    char buffer[kShellBufferSize] = {};
+    if (!proc) return {};
+    const bool found =
+        folderPath ? reinterpret_cast<FolderProc>(proc)(nullptr, number | kCreateFolder, nullptr, 0,
+                                                        buffer) == 0
+                   : reinterpret_cast<SpecialProc>(proc)(nullptr, buffer, number, FALSE) != FALSE;
+    return found ? BufferText(buffer) : std::string();
 }
 
 } // namespace
 
 std::string SpecialFolderPath(int number) {
-    using Proc = BOOL(WINAPI*)(HWND, char*, int, BOOL);
-    const auto proc = reinterpret_cast<Proc>(
-        reinterpret_cast<void*>(GetLibraryProc(g_specialFolderLibrary, "SHGetSpecialFolderPathA")));
-    char buffer[kShellBufferSize] = {};
-    return proc && proc(nullptr, buffer, number, FALSE) ? BufferText(buffer) : std::string();
+    return ShellPath(false, number);
 }
 
 std::string FolderPathCreate(int number) {
-    using Proc = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, char*);
-    const auto proc = reinterpret_cast<Proc>(
-        reinterpret_cast<void*>(GetLibraryProc(g_folderPathLibrary, "SHGetFolderPathA")));
-    char buffer[kShellBufferSize] = {};
-    return proc && proc(nullptr, number | kCreateFolder, nullptr, 0, buffer) == 0
-               ? BufferText(buffer)
-               : std::string();
+    return ShellPath(true, number);
 }
 
 void SetShellFolderLibraries(const char* specialFolderLibrary, const char* folderPathLibrary) {
@@ -142,58 +120,28 @@ std::string ProfileFallbackDir(bool withBackslash) {
     return SetTrailingBackslash(folder, withBackslash);
 }
 
-std::string UserDir(bool withBackslash) {
-    return ShellFolder(Folder::User, withBackslash);
-}
-
-std::string DocumentsAndSettingsDir(bool withBackslash) {
-    return ShellFolder(Folder::DocumentsAndSettings, withBackslash);
-}
-
-std::string AllUsersDir(bool withBackslash) {
-    return ShellFolder(Folder::AllUsers, withBackslash);
-}
-
-std::string UserAppDataDir(bool withBackslash) {
-    return ShellFolder(Folder::UserAppData, withBackslash);
-}
-
-std::string UserLocalAppDataDir(bool withBackslash) {
-    return ShellFolder(Folder::UserLocalAppData, withBackslash);
-}
-
-std::string AllUsersAppDataDir(bool withBackslash) {
-    return ShellFolder(Folder::AllUsersAppData, withBackslash);
-}
-
-std::string MyDocumentsDir(bool withBackslash) {
-    return ShellFolder(Folder::MyDocuments, withBackslash);
-}
-
-std::string AllUsersDocumentsDir(bool withBackslash) {
-    return ShellFolder(Folder::AllUsersDocuments, withBackslash);
-}
-
-std::string UserStartMenuDir(bool withBackslash) {
-    return ShellFolder(Folder::UserStartMenu, withBackslash);
-}
-
-std::string AllUsersStartMenuDir(bool withBackslash) {
-    return ShellFolder(Folder::AllUsersStartMenu, withBackslash);
-}
-
-std::string UserStartProgramMenuDir(bool withBackslash) {
-    return ShellFolder(Folder::UserStartProgramMenu, withBackslash);
-}
-
-std::string AllUsersStartProgramMenuDir(bool withBackslash) {
-    return ShellFolder(Folder::AllUsersStartProgramMenu, withBackslash);
-}
-
-std::string UserDesktopDir(bool withBackslash) {
-    return ShellFolder(Folder::UserDesktop, withBackslash);
-}
-
-std::string AllUsersDesktopDir(bool withBackslash) {
-    return ShellFolder(Folder::AllUsersDesktop, withBackslash);
+std::string ShellFolder(MacroValue folder, bool withBackslash) {
+    const FolderRule& rule =
+        kRules[static_cast<size_t>(folder) - static_cast<size_t>(MacroValue::UserDir)];
+    std::string path = ShellPath(rule.folderPath, rule.number);
+    for (int step = 0; step < rule.parents && FolderExists(path); ++step)
+        path = Parent(path);
+    if (!FolderExists(path)) {
+        switch (rule.fallback) {
+        case Fallback::Profile:
+            path = Below(ProfileFallbackDir(false), rule.name);
+            break;
+        case Fallback::Windows:
+            path = Below(WindowsDir(false), rule.name);
+            break;
+        case Fallback::UserThenAllUsers:
+            path = Below(ShellFolder(MacroValue::UserDir, false), rule.name);
+            if (FolderExists(path)) break;
+            [[fallthrough]];
+        case Fallback::AllUsers:
+            path = Below(ShellFolder(MacroValue::AllUsersDir, false), rule.name);
+            break;
+        }
+    }
+    return SetTrailingBackslash(path, withBackslash);
 }

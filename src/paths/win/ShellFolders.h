@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "paths/MacroValues.h"
+
 // The shell's two ways of naming a folder by its number, bound by name at each call
 // from a library of the system folder, which then stays loaded:
 // - SpecialFolderPath: SHGetSpecialFolderPathA of "shell32.dll", without creating the
@@ -28,20 +30,51 @@ void SetShellFolderLibraries(const char* specialFolderLibrary, const char* folde
 // the Windows folder.
 std::string ProfileFallbackDir(bool withBackslash);
 
+// Shell folder `folder` (UserDir to AllUsersDesktopDir, as their macros name them).
+std::string ShellFolder(MacroValue folder, bool withBackslash);
+
 // The user's profile and the folder of all profiles: the parent and grandparent of
 // the user's documents folder.
-std::string UserDir(bool withBackslash);
-std::string DocumentsAndSettingsDir(bool withBackslash);
+inline std::string UserDir(bool withBackslash) {
+    return ShellFolder(MacroValue::UserDir, withBackslash);
+}
+inline std::string DocumentsAndSettingsDir(bool withBackslash) {
+    return ShellFolder(MacroValue::DocumentsAndSettingsDir, withBackslash);
+}
 // The parent of all users' application data.
-std::string AllUsersDir(bool withBackslash);
-std::string UserAppDataDir(bool withBackslash);
-std::string UserLocalAppDataDir(bool withBackslash);
-std::string AllUsersAppDataDir(bool withBackslash);
-std::string MyDocumentsDir(bool withBackslash);
-std::string AllUsersDocumentsDir(bool withBackslash);
-std::string UserStartMenuDir(bool withBackslash);
-std::string AllUsersStartMenuDir(bool withBackslash);
-std::string UserStartProgramMenuDir(bool withBackslash);
-std::string AllUsersStartProgramMenuDir(bool withBackslash);
-std::string UserDesktopDir(bool withBackslash);
-std::string AllUsersDesktopDir(bool withBackslash);
+inline std::string AllUsersDir(bool withBackslash) {
+    return ShellFolder(MacroValue::AllUsersDir, withBackslash);
+}
+inline std::string UserAppDataDir(bool withBackslash) {
+    return ShellFolder(MacroValue::UserAppDataDir, withBackslash);
+}
+inline std::string UserLocalAppDataDir(bool withBackslash) {
+    return ShellFolder(MacroValue::UserLocalAppDataDir, withBackslash);
+}
+inline std::string AllUsersAppDataDir(bool withBackslash) {
+    return ShellFolder(MacroValue::AllUsersAppDataDir, withBackslash);
+}
+inline std::string MyDocumentsDir(bool withBackslash) {
+    return ShellFolder(MacroValue::MyDocumentsDir, withBackslash);
+}
+inline std::string AllUsersDocumentsDir(bool withBackslash) {
+    return ShellFolder(MacroValue::AllUsersDocumentsDir, withBackslash);
+}
+inline std::string UserStartMenuDir(bool withBackslash) {
+    return ShellFolder(MacroValue::UserStartMenuDir, withBackslash);
+}
+inline std::string AllUsersStartMenuDir(bool withBackslash) {
+    return ShellFolder(MacroValue::AllUsersStartMenuDir, withBackslash);
+}
+inline std::string UserStartProgramMenuDir(bool withBackslash) {
+    return ShellFolder(MacroValue::UserStartProgramMenuDir, withBackslash);
+}
+inline std::string AllUsersStartProgramMenuDir(bool withBackslash) {
+    return ShellFolder(MacroValue::AllUsersStartProgramMenuDir, withBackslash);
+}
+inline std::string UserDesktopDir(bool withBackslash) {
+    return ShellFolder(MacroValue::UserDesktopDir, withBackslash);
+}
+inline std::string AllUsersDesktopDir(bool withBackslash) {
+    return ShellFolder(MacroValue::AllUsersDesktopDir, withBackslash);
+}

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <vector>
-
 #include "support/TextEdit.h"
 #include "support/TextSearch.h"
 #include "support/win/Registry.h"
@@ -33,17 +31,29 @@ std::string ComputerName() {
 }
 
 std::string WindowsInfoKey() {
+    // One text for both keys: the NT family's holds " NT" after "Windows".
     constexpr std::string_view kKey =
-        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
-    return IsWindowsNT() ? ReplaceAll(kKey, "Windows", "Windows NT") : std::string(kKey);
+        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+    constexpr size_t kNt = kKey.find(" NT");
+    if (IsWindowsNT()) return std::string(kKey);
+    return Concat(kKey.substr(0, kNt), kKey.substr(kNt + 3));
 }
 
+namespace {
+
+// A value of the key of the registered owner, trimmed.
+std::string ReadInfoValue(std::string_view name, const std::string& defaultValue) {
+    return Trim(ReadRegistryValue(WindowsInfoKey(), std::string(name), defaultValue));
+}
+
+} // namespace
+
 std::string RegisteredOwner() {
-    return Trim(ReadRegistryValue(WindowsInfoKey(), "RegisteredOwner", LoggedUserName()));
+    return ReadInfoValue("RegisteredOwner", LoggedUserName());
 }
 
 std::string RegisteredOrganization() {
-    return Trim(ReadRegistryValue(WindowsInfoKey(), "RegisteredOrganization", ""));
+    return ReadInfoValue("RegisteredOrganization", std::string());
 }
 
 std::string AccountDomain(const std::string& accountName) {
@@ -53,13 +63,14 @@ std::string AccountDomain(const std::string& accountName) {
     SID_NAME_USE use;
     LookupAccountNameA(nullptr, accountName.c_str(), nullptr, &sidSize, nullptr, &domainSize, &use);
     if (sidSize == 0 || domainSize == 0) return {};
-    std::vector<BYTE> sid(sidSize);
-    std::vector<char> domain(domainSize);
+    std::string sid(sidSize, '\0');
+    std::string domain(domainSize, '\0');
     if (!LookupAccountNameA(nullptr, accountName.c_str(), sid.data(), &sidSize, domain.data(),
                             &domainSize, &use))
         return {};
     // On success the size leaves the terminating zero out.
-    return std::string(domain.data(), domainSize < domain.size() ? domainSize : 0);
+    domain.resize(domainSize < domain.size() ? domainSize : 0);
+    return domain;
 }
 
 std::string CurrentDomainName() {

@@ -2,6 +2,7 @@
 // every question is counted.
 #pragma once
 
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -37,90 +38,111 @@ class TestMacroValues final : public MacroValues {
     // How often each value was asked for, by the name of its function.
     std::map<std::string, int> asked;
 
-    // Shell folders are "U:\" and the function's name.
-    static std::string ShellFolder(const char* name) { return std::string("U:\\") + name; }
-
-    std::string InstallFolder() override { return Ask("InstallFolder", install); }
-    std::string CommonFolder() override { return Ask("CommonFolder", common); }
-    std::string AuxFolder() override { return Ask("AuxFolder", aux); }
-    std::string ExeDir() override { return Ask("ExeDir", exeDir); }
-    std::string OriginDir() override { return Ask("OriginDir", originDir); }
-    std::string WindowsDir() override { return Ask("WindowsDir", windows); }
-    std::string SystemDir() override { return Ask("SystemDir", system); }
-    std::string System16Dir() override { return Ask("System16Dir", system16); }
-    std::string FontDir() override { return Ask("FontDir", fonts); }
-    std::string ProgramFilesDir() override { return Ask("ProgramFilesDir", programFiles); }
-    std::string CommonFilesDir() override { return Ask("CommonFilesDir", commonFiles); }
-    std::string StartMenuDir() override { return Ask("StartMenuDir", startMenu); }
-    std::string TempDir() override { return Ask("TempDir", temp); }
-
-#define SHELL_FOLDER(name)                                                                         \
-    std::string name() override {                                                                  \
-        return Ask(#name, ShellFolder(#name));                                                     \
-    }
-    SHELL_FOLDER(UserDir)
-    SHELL_FOLDER(UserAppDataDir)
-    SHELL_FOLDER(UserLocalAppDataDir)
-    SHELL_FOLDER(MyDocumentsDir)
-    SHELL_FOLDER(UserStartMenuDir)
-    SHELL_FOLDER(UserStartProgramMenuDir)
-    SHELL_FOLDER(UserDesktopDir)
-    SHELL_FOLDER(DocumentsAndSettingsDir)
-    SHELL_FOLDER(AllUsersDir)
-    SHELL_FOLDER(AllUsersAppDataDir)
-    SHELL_FOLDER(AllUsersDocumentsDir)
-    SHELL_FOLDER(AllUsersStartMenuDir)
-    SHELL_FOLDER(AllUsersStartProgramMenuDir)
-    SHELL_FOLDER(AllUsersDesktopDir)
-#undef SHELL_FOLDER
-
-    std::string RunTimeFolder(int index) override {
-        ++asked["RunTimeFolder"];
-        return index >= 1 && index <= 8 ? runTimeFolders[index - 1] : std::string();
-    }
-    std::string LoggedUserName() override {
-        return Ask("LoggedUserName", loggedUser);
-    }
-    std::string RegisteredOwner() override {
-        return Ask("RegisteredOwner", owner);
-    }
-    std::string RegisteredOrganization() override {
-        return Ask("RegisteredOrganization", organization);
-    }
-    std::string ComputerName() override {
-        return Ask("ComputerName", computer);
-    }
-    std::string CurrentDomainName() override {
-        return Ask("CurrentDomainName", domain);
-    }
-    int32_t LastExecutableExitCode() override {
-        ++asked["LastExecutableExitCode"];
-        return exitCode;
+    std::string Value(MacroValue which, int index) override {
+        if (which == MacroValue::None) return {};
+        ++asked[kNames[static_cast<size_t>(which)]];
+        switch (which) {
+        case MacroValue::InstallFolder:
+            return install;
+        case MacroValue::CommonFolder:
+            return common;
+        case MacroValue::AuxFolder:
+            return aux;
+        case MacroValue::ExeDir:
+            return exeDir;
+        case MacroValue::OriginDir:
+            return originDir;
+        case MacroValue::WindowsDir:
+            return windows;
+        case MacroValue::SystemDir:
+            return system;
+        case MacroValue::System16Dir:
+            return system16;
+        case MacroValue::FontDir:
+            return fonts;
+        case MacroValue::ProgramFilesDir:
+            return programFiles;
+        case MacroValue::CommonFilesDir:
+            return commonFiles;
+        case MacroValue::StartMenuDir:
+            return startMenu;
+        case MacroValue::TempDir:
+            return temp;
+        case MacroValue::RunTimeFolder:
+            return index >= 1 && index <= 8 ? runTimeFolders[index - 1] : std::string();
+        case MacroValue::LoggedUserName:
+            return loggedUser;
+        case MacroValue::RegisteredOwner:
+            return owner;
+        case MacroValue::RegisteredOrganization:
+            return organization;
+        case MacroValue::ComputerName:
+            return computer;
+        case MacroValue::CurrentDomainName:
+            return domain;
+        case MacroValue::LastExecutableExitCode:
+            return std::to_string(exitCode);
+        case MacroValue::DateSeparator:
+            return dateSeparator;
+        case MacroValue::TimeSeparator:
+            return timeSeparator;
+        case MacroValue::LongMonthName: {
+            static const char* const kMonths[] = {"Januar",    "Februar", "M\xE4rz",  "April",
+                                                  "Mai",       "Juni",    "Juli",     "August",
+                                                  "September", "Oktober", "November", "Dezember"};
+            return index >= 1 && index <= 12 ? kMonths[index - 1] : "";
+        }
+        case MacroValue::CurrentFolder:
+            return currentFolder;
+        default: // shell folders are "U:\" and the value's name
+            return std::string("U:\\") + kNames[static_cast<size_t>(which)];
+        }
     }
     ClockReading LocalClock() override {
         ++asked["LocalClock"];
         return clock;
     }
-    std::string DateSeparator() override {
-        return Ask("DateSeparator", dateSeparator);
-    }
-    std::string TimeSeparator() override {
-        return Ask("TimeSeparator", timeSeparator);
-    }
-    std::string LongMonthName(int month) override {
-        static const char* const kNames[] = {"Januar",    "Februar", "M\xE4rz",  "April",
-                                             "Mai",       "Juni",    "Juli",     "August",
-                                             "September", "Oktober", "November", "Dezember"};
-        ++asked["LongMonthName"];
-        return month >= 1 && month <= 12 ? kNames[month - 1] : "";
-    }
-    std::string CurrentFolder() override {
-        return Ask("CurrentFolder", currentFolder);
-    }
 
   private:
-    std::string Ask(const char* name, const std::string& value) {
-        ++asked[name];
-        return value;
-    }
+    // The values' names in the order of MacroValue.
+    static constexpr const char* kNames[] = {"None",
+                                             "InstallFolder",
+                                             "CommonFolder",
+                                             "AuxFolder",
+                                             "ExeDir",
+                                             "OriginDir",
+                                             "WindowsDir",
+                                             "SystemDir",
+                                             "System16Dir",
+                                             "FontDir",
+                                             "ProgramFilesDir",
+                                             "CommonFilesDir",
+                                             "StartMenuDir",
+                                             "TempDir",
+                                             "UserDir",
+                                             "UserAppDataDir",
+                                             "UserLocalAppDataDir",
+                                             "MyDocumentsDir",
+                                             "UserStartMenuDir",
+                                             "UserStartProgramMenuDir",
+                                             "UserDesktopDir",
+                                             "DocumentsAndSettingsDir",
+                                             "AllUsersDir",
+                                             "AllUsersAppDataDir",
+                                             "AllUsersDocumentsDir",
+                                             "AllUsersStartMenuDir",
+                                             "AllUsersStartProgramMenuDir",
+                                             "AllUsersDesktopDir",
+                                             "RunTimeFolder",
+                                             "LoggedUserName",
+                                             "RegisteredOwner",
+                                             "RegisteredOrganization",
+                                             "ComputerName",
+                                             "CurrentDomainName",
+                                             "LastExecutableExitCode",
+                                             "DateSeparator",
+                                             "TimeSeparator",
+                                             "LongMonthName",
+                                             "CurrentFolder"};
+    static_assert(std::size(kNames) == static_cast<size_t>(MacroValue::CurrentFolder) + 1);
 };
