@@ -247,7 +247,8 @@ class BitWriter {
     BitWriter& Bits(uint32_t value, int count) {
         for (int i = 0; i < count; ++i) {
             if (used_ % 8 == 0) bytes_ += '\0';
-            if (value >> i & 1) bytes_.back() = static_cast<char>(bytes_.back() | 1 << used_ % 8);
+            // Bits past the value's 32 are zeros.
+            if (i < 32 && (value >> i & 1)) bytes_.back() = static_cast<char>(bytes_.back() | 1 << used_ % 8);
             ++used_;
         }
         return *this;
