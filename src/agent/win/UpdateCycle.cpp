@@ -67,8 +67,7 @@ bool AskOrInform(bool ask, bool forceNotice, const std::string& text, int waitMs
 void ShutDownProduct(const std::string& process) {
     const std::string method = ShutDownMethod();
     if (method == "Issue a Message Box") {
-        const std::string close = ReplaceAll(ReadAgentText("s15", ""), "PROG_NAME",
-                                             FileNamePart(process));
+        const std::string close = AgentTextNaming("s15", FileNamePart(process));
         DebugPrintf("s1=%s<\r\n", close.c_str());
         while (IsProcessRunning(process)) AgentAttentionBox(kOwnerNone, close);
     }
