@@ -29,7 +29,7 @@ class AgentCase(unittest.TestCase):
     def setUpClass(cls):
         winehost.ensure()
         cls.servers = nginxhost.Servers().__enter__()
-        cls.root = e2ekit.scratch("agent")
+        cls.root = e2ekit.scratch("agent-" + cls.__name__)
 
     @classmethod
     def tearDownClass(cls):

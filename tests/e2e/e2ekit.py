@@ -22,11 +22,23 @@ def testkit(name):
 
 
 def scratch(name):
-    """A fresh folder for one test under the build tree."""
+    """A fresh folder for one test under the build tree. A name belongs to one test
+    program: the programs run side by side, and one that made a fresh folder of
+    another's name would delete that folder while the other works in it. The folder
+    records its program, and a name used by another one stops the run here."""
     import shutil
     path = os.path.join(SCRATCH_DIR, name)
+    owner_file = os.path.join(path, ".owner")
+    owner = os.path.basename(sys.argv[0])
+    if os.path.exists(owner_file):
+        with open(owner_file) as f:
+            taken_by = f.read()
+        if taken_by != owner:
+            raise RuntimeError(f"scratch folder {name!r} belongs to {taken_by}, not {owner}")
     shutil.rmtree(path, ignore_errors=True)
     os.makedirs(path)
+    with open(owner_file, "w") as f:
+        f.write(owner)
     return path
 
 

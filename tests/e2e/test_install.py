@@ -176,7 +176,7 @@ class AgentFile(unittest.TestCase):
         return [line for line in info.splitlines() if line.startswith(self.CONFIGURATION)]
 
     def test_setup_that_creates_an_agent_writes_it_beside_the_engine(self):
-        folder, report = installkit.probe_folder("agent")
+        folder, report = installkit.probe_folder("agent-file")
         flag = os.path.join(folder, "go.flag")
         setup = installkit.make_setup(
             folder, "agent.exe", PRODUCT,
