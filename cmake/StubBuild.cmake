@@ -22,6 +22,11 @@ if(WIN32)
     # Small, self-contained programs: no MinGW runtime DLLs, unused code dropped.
     add_compile_options(-ffunction-sections -fdata-sections)
     add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
+    # The kernel's code is compiled for the kernel's link-time optimisation as well
+    # (stub_lean_code, stub_whole_program); every other program that uses it links its
+    # machine code as it is. Without this the compiler's linker plugin would optimise
+    # those links too.
+    add_link_options(-fno-lto)
     add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501 WINVER=0x0501)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
 endif()
@@ -70,7 +75,9 @@ function(stub_lean_code target)
             $<$<AND:$<CONFIG:MinSizeRel>,$<COMPILE_LANGUAGE:CXX>>:-fno-thread-jumps>
             "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti;-fno-threadsafe-statics;-fno-ipa-sra;-fno-sized-deallocation>"
             "$<$<COMPILE_LANGUAGE:CXX>:-include;${PROJECT_SOURCE_DIR}/src/support/StringInstance.h>"
-            -fno-asynchronous-unwind-tables -fno-data-sections)
+            -fno-asynchronous-unwind-tables -fno-data-sections
+            # For the kernel's link (stub_whole_program), beside the machine code.
+            "$<$<CONFIG:MinSizeRel>:-flto;-ffat-lto-objects>")
         # On i686 the size build pushes the arguments of a call instead of storing them
         # into an area the function reserved up front: shorter code. GCC allows that only
         # without its stack probes, which it puts into functions using 4000 bytes of stack
@@ -123,6 +130,25 @@ function(stub_framed_sources target)
         set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES
             COMPILE_OPTIONS
             "$<$<CONFIG:MinSizeRel>:-fno-omit-frame-pointer;-fasynchronous-unwind-tables>")
+    endif()
+endfunction()
+
+# The kernel `target`, linked in the size build as one whole program of its own files and
+# all of `libraries` (stub_lean_code code): the compiler sees it all at once, keeps only
+# what the entry reaches (nothing else is called from outside: -fwhole-program), inlines
+# a function into its one caller across files and drops what every caller passes alike
+# (12 KB of the x86_64 kernel, 8 KB of the i686 one, against the separate link). The
+# libraries' objects are named on the command line, not their archives: the link runs
+# without the linker plugin (with it this toolchain's linker crashed on the kernel), and
+# without the plugin only the objects named take part. One partition: split into
+# several, GCC 12 stopped with an internal error on the library's string members.
+function(stub_whole_program target)
+    if(WIN32)
+        foreach(library ${ARGN})
+            target_sources(${target} PRIVATE $<TARGET_OBJECTS:${library}>)
+        endforeach()
+        target_link_options(${target} PRIVATE
+            "$<$<CONFIG:MinSizeRel>:-flto;-fwhole-program;-flto-partition=one;-fno-use-linker-plugin>")
     endif()
 endfunction()
 
