@@ -108,28 +108,22 @@ function(stub_lean_code target)
             # function with a 16-byte local (a text, a view) a frame pointer and a
             # realignment of its stack (206 functions of the kernel).
             target_compile_options(${target} PRIVATE -mincoming-stack-boundary=4)
+            # A frame pointer. A function whose locals take more than 128 bytes reaches
+            # most of them at 4-byte displacements from the stack pointer; with a frame
+            # pointer and Windows unwind data (which the kernel's link then drops, see
+            # kernel/NoUnwindTables.ld) GCC points it 128 bytes into the frame, so that
+            # 256 bytes of locals are reached at 1-byte displacements. In the whole-program
+            # link (stub_whole_program) most code is inlined into functions with large
+            # frames: 1.6 KB less code than without, against 2.3 KB when only the files
+            # with the largest frames had one in the separate link.
+            target_compile_options(${target} PRIVATE
+                "$<$<CONFIG:MinSizeRel>:-fno-omit-frame-pointer;-fasynchronous-unwind-tables>")
             # On x86_64 the functions and constants are packed end to end instead of each
             # padded to 16 bytes (see the launcher).
             set(launcher ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/packed_code_compile.py)
             set_target_properties(${target} PROPERTIES C_COMPILER_LAUNCHER "${launcher}"
                                                        CXX_COMPILER_LAUNCHER "${launcher}")
         endif()
-    endif()
-endfunction()
-
-# x86_64 kernel code of the files named (relative to the calling folder), part of
-# `target`, keeps a frame pointer in the size build. A function whose locals take more
-# than 128 bytes reaches most of them at 4-byte displacements from the stack pointer;
-# with a frame pointer and Windows unwind data (which the kernel's link then drops, see
-# kernel/NoUnwindTables.ld) GCC points it 128 bytes into the frame, so that 256 bytes of
-# locals are reached at 1-byte displacements. It pays in files whose functions have
-# large frames and costs a register and a few bytes per function elsewhere: the files
-# are chosen by measuring each one (2,272 bytes of code in all).
-function(stub_framed_sources target)
-    if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
-        set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES
-            COMPILE_OPTIONS
-            "$<$<CONFIG:MinSizeRel>:-fno-omit-frame-pointer;-fasynchronous-unwind-tables>")
     endif()
 endfunction()
 
