@@ -100,6 +100,18 @@ class AgentCase(unittest.TestCase):
                                 timeout=installkit.DEADLINE)
         return rc == 0
 
+    def restarted_copy_up(self):
+        """True once the copy that replaces the one that restarted itself after an update
+        is up: the plain agent, started with "/WAIT=10", has waited and then started the
+        new copy (its start follows the wait in the shared log), whose window is there.
+        The old copy's window can outlive its loop for a moment, so a window alone is
+        no proof: a stop sent to it would leave the new copy running into the next case."""
+        def started():
+            text = self.log_text()
+            wait = text.rfind("Wait 10 SEC")
+            return wait >= 0 and " X === START === " in text[wait:]
+        return installkit.wait_until(started) and installkit.wait_until(self.copy_window_up)
+
     def tearDown(self):
         # A copy left by a failed test would answer for the next test's copy.
         if os.path.exists(self.copy):

@@ -148,7 +148,7 @@ class UpdateCycle(agentkit.AgentCase):
         self.assertTrue(os.path.exists(links["check"]))
         # The product was closed and started again, the agent restarted.
         self.assertTrue(installkit.wait_until(lambda: len(self.product_starts()) == 2))
-        self.assertTrue(installkit.wait_until(self.copy_window_up))
+        self.assertTrue(self.restarted_copy_up())
         text = self.log_text()
         self.assertIn("PerformAutoUpdate() - END    Result=TRUE", text)
         self.assertIn("Method: Using WM_CLOSE", text)
@@ -160,10 +160,6 @@ class UpdateCycle(agentkit.AgentCase):
                  ("Issue a Message Box", "close", True), ("Don't Shut Down", "close", False)]
         for method, mode, restarted in cases:
             with self.subTest(method):
-                if method == "Issue a Message Box":
-                    # Passed alone and in one clean-clone run, but in another the box
-                    # never came (120 s); held back until the cause is found.
-                    self.skipTest("the close box did not always come in full runs")
                 for stale in (self.log, self.product_log, self.report):
                     if os.path.exists(stale):
                         os.remove(stale)
@@ -175,7 +171,7 @@ class UpdateCycle(agentkit.AgentCase):
                 partner = self.start_check()
                 if method == "Issue a Message Box":
                     # Asked while the product runs: the user closes it, then the box.
-                    self.assertTrue(installkit.wait_for_box("X_App.exe"))
+                    self.assertTrue(installkit.wait_for_box("X_App.exe"), self.log_text()[-3000:])
                     winehost.run(["taskkill", "/IM", PRODUCT])
                     self.assertTrue(installkit.wait_until(
                         lambda: self.product_run.result is not None))
@@ -188,7 +184,7 @@ class UpdateCycle(agentkit.AgentCase):
                     lambda: len(self.product_starts()) == starts), self.product_starts())
                 winehost.run(["taskkill", "/F", "/IM", PRODUCT])
                 # The restarted copy would take the next case's check.
-                self.assertTrue(installkit.wait_until(self.copy_window_up))
+                self.assertTrue(self.restarted_copy_up())
                 agentkit.AgentCase.tearDown(self)
                 self.assertTrue(self.copy_gone())
 
@@ -348,7 +344,7 @@ class UpdateCycle(agentkit.AgentCase):
                 self.assertFalse(os.path.exists(os.path.join(self.folder, "Upd.exe")))
                 if installed:
                     # The restarted copy would take the next case's check.
-                    self.assertTrue(installkit.wait_until(self.copy_window_up))
+                    self.assertTrue(self.restarted_copy_up())
                     agentkit.AgentCase.tearDown(self)
                 self.assertTrue(self.copy_gone())
 
