@@ -59,10 +59,12 @@ endfunction()
 # Their code is also kept from being copied per file: std::string is compiled once
 # (support/StringInstance.h), and no file makes its own reduced-argument variants of
 # the library's functions (-fno-ipa-sra), which the linker could not fold together.
-# The size build (MinSizeRel) also picks the shortest instruction forms (-Oz); code
-# whose speed matters says so where it is built (zlib's decoding loop). Our C++ code
-# is not jump-threaded in that build: the threading copies whole blocks of a function
-# for each path of a condition tested twice, as a function with several modes has.
+# Both still pay in the kernel's whole-program link (without them the x86_64 kernel
+# was 2.5 KB and 50 KB larger). The size build (MinSizeRel) also picks the shortest
+# instruction forms (-Oz); code whose speed matters says so where it is built (the
+# inflater). Our C++ code is not jump-threaded in that build: the threading copies
+# whole blocks of a function for each path of a condition tested twice, as a function
+# with several modes has.
 #
 # Their variables share sections (-fno-data-sections): given a section each, a variable
 # that starts as zeros lands in the file's initialised data with its zeros written out;
@@ -93,6 +95,11 @@ function(stub_lean_code target)
             # arguments (about 5.5 KB). A variable that asks for more alignment still
             # gets it: the compiler then aligns that function's frame itself.
             target_compile_options(${target} PRIVATE -mpreferred-stack-boundary=2)
+            # A frame pointer: a local reached through it needs no index byte, as one
+            # reached through the stack pointer does (128 bytes less code in the
+            # whole-program link).
+            target_compile_options(${target} PRIVATE
+                "$<$<CONFIG:MinSizeRel>:-fno-omit-frame-pointer>")
             # Data aligned as the ABI asks: an array of 32 bytes or more is otherwise
             # aligned to 32, and the assembler pads every file's constants to that.
             target_compile_options(${target} PRIVATE -malign-data=abi)
