@@ -22,6 +22,11 @@ if(WIN32)
     # Small, self-contained programs: no MinGW runtime DLLs, unused code dropped.
     add_compile_options(-ffunction-sections -fdata-sections)
     add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
+    # The kernel's code is compiled for the kernel's link-time optimisation as well
+    # (stub_lean_code, stub_whole_program); every other program that uses it links its
+    # machine code as it is. Without this the compiler's linker plugin would optimise
+    # those links too.
+    add_link_options(-fno-lto)
     add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501 WINVER=0x0501)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
 endif()
@@ -54,10 +59,12 @@ endfunction()
 # Their code is also kept from being copied per file: std::string is compiled once
 # (support/StringInstance.h), and no file makes its own reduced-argument variants of
 # the library's functions (-fno-ipa-sra), which the linker could not fold together.
-# The size build (MinSizeRel) also picks the shortest instruction forms (-Oz); code
-# whose speed matters says so where it is built (zlib's decoding loop). Our C++ code
-# is not jump-threaded in that build: the threading copies whole blocks of a function
-# for each path of a condition tested twice, as a function with several modes has.
+# Both still pay in the kernel's whole-program link (without them the x86_64 kernel
+# was 2.5 KB and 50 KB larger). The size build (MinSizeRel) also picks the shortest
+# instruction forms (-Oz); code whose speed matters says so where it is built (the
+# inflater). Our C++ code is not jump-threaded in that build: the threading copies
+# whole blocks of a function for each path of a condition tested twice, as a function
+# with several modes has.
 #
 # Their variables share sections (-fno-data-sections): given a section each, a variable
 # that starts as zeros lands in the file's initialised data with its zeros written out;
@@ -70,7 +77,9 @@ function(stub_lean_code target)
             $<$<AND:$<CONFIG:MinSizeRel>,$<COMPILE_LANGUAGE:CXX>>:-fno-thread-jumps>
             "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti;-fno-threadsafe-statics;-fno-ipa-sra;-fno-sized-deallocation>"
             "$<$<COMPILE_LANGUAGE:CXX>:-include;${PROJECT_SOURCE_DIR}/src/support/StringInstance.h>"
-            -fno-asynchronous-unwind-tables -fno-data-sections)
+            -fno-asynchronous-unwind-tables -fno-data-sections
+            # For the kernel's link (stub_whole_program), beside the machine code.
+            "$<$<CONFIG:MinSizeRel>:-flto;-ffat-lto-objects>")
         # On i686 the size build pushes the arguments of a call instead of storing them
         # into an area the function reserved up front: shorter code. GCC allows that only
         # without its stack probes, which it puts into functions using 4000 bytes of stack
@@ -86,6 +95,11 @@ function(stub_lean_code target)
             # arguments (about 5.5 KB). A variable that asks for more alignment still
             # gets it: the compiler then aligns that function's frame itself.
             target_compile_options(${target} PRIVATE -mpreferred-stack-boundary=2)
+            # A frame pointer: a local reached through it needs no index byte, as one
+            # reached through the stack pointer does (128 bytes less code in the
+            # whole-program link).
+            target_compile_options(${target} PRIVATE
+                "$<$<CONFIG:MinSizeRel>:-fno-omit-frame-pointer>")
             # Data aligned as the ABI asks: an array of 32 bytes or more is otherwise
             # aligned to 32, and the assembler pads every file's constants to that.
             target_compile_options(${target} PRIVATE -malign-data=abi)
@@ -101,6 +115,16 @@ function(stub_lean_code target)
             # function with a 16-byte local (a text, a view) a frame pointer and a
             # realignment of its stack (206 functions of the kernel).
             target_compile_options(${target} PRIVATE -mincoming-stack-boundary=4)
+            # A frame pointer. A function whose locals take more than 128 bytes reaches
+            # most of them at 4-byte displacements from the stack pointer; with a frame
+            # pointer and Windows unwind data (which the kernel's link then drops, see
+            # kernel/NoUnwindTables.ld) GCC points it 128 bytes into the frame, so that
+            # 256 bytes of locals are reached at 1-byte displacements. In the whole-program
+            # link (stub_whole_program) most code is inlined into functions with large
+            # frames: 1.6 KB less code than without, against 2.3 KB when only the files
+            # with the largest frames had one in the separate link.
+            target_compile_options(${target} PRIVATE
+                "$<$<CONFIG:MinSizeRel>:-fno-omit-frame-pointer;-fasynchronous-unwind-tables>")
             # On x86_64 the functions and constants are packed end to end instead of each
             # padded to 16 bytes (see the launcher).
             set(launcher ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/packed_code_compile.py)
@@ -110,19 +134,22 @@ function(stub_lean_code target)
     endif()
 endfunction()
 
-# x86_64 kernel code of the files named (relative to the calling folder), part of
-# `target`, keeps a frame pointer in the size build. A function whose locals take more
-# than 128 bytes reaches most of them at 4-byte displacements from the stack pointer;
-# with a frame pointer and Windows unwind data (which the kernel's link then drops, see
-# kernel/NoUnwindTables.ld) GCC points it 128 bytes into the frame, so that 256 bytes of
-# locals are reached at 1-byte displacements. It pays in files whose functions have
-# large frames and costs a register and a few bytes per function elsewhere: the files
-# are chosen by measuring each one (2,272 bytes of code in all).
-function(stub_framed_sources target)
-    if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
-        set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES
-            COMPILE_OPTIONS
-            "$<$<CONFIG:MinSizeRel>:-fno-omit-frame-pointer;-fasynchronous-unwind-tables>")
+# The kernel `target`, linked in the size build as one whole program of its own files and
+# all of `libraries` (stub_lean_code code): the compiler sees it all at once, keeps only
+# what the entry reaches (nothing else is called from outside: -fwhole-program), inlines
+# a function into its one caller across files and drops what every caller passes alike
+# (12 KB of the x86_64 kernel, 8 KB of the i686 one, against the separate link). The
+# libraries' objects are named on the command line, not their archives: the link runs
+# without the linker plugin (with it this toolchain's linker crashed on the kernel), and
+# without the plugin only the objects named take part. One partition: split into
+# several, GCC 12 stopped with an internal error on the library's string members.
+function(stub_whole_program target)
+    if(WIN32)
+        foreach(library ${ARGN})
+            target_sources(${target} PRIVATE $<TARGET_OBJECTS:${library}>)
+        endforeach()
+        target_link_options(${target} PRIVATE
+            "$<$<CONFIG:MinSizeRel>:-flto;-fwhole-program;-flto-partition=one;-fno-use-linker-plugin>")
     endif()
 endfunction()
 

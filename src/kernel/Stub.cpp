@@ -39,14 +39,16 @@ void RunGlobalConstructors() {
 } // namespace
 
 // The globals' destructors and those of function-local statics are registered here, in
-// the table that msvcrt's exit() runs.
-extern "C" int __cdecl atexit(void(__cdecl* function)()) {
+// the table that msvcrt's exit() runs. (Like the entry below, it stays visible to code
+// outside the kernel's whole-program link.)
+extern "C" [[gnu::externally_visible]] int __cdecl atexit(void(__cdecl* function)()) {
     return _onexit(reinterpret_cast<_onexit_t>(function)) ? 0 : -1;
 }
 
 // Windows calls the entry with a stack aligned to 4 bytes only on i686; the code below it
 // is compiled for 16.
-extern "C" [[noreturn, gnu::force_align_arg_pointer]] void WinMainCRTStartup() {
+extern "C" [[noreturn, gnu::force_align_arg_pointer, gnu::externally_visible]] void
+WinMainCRTStartup() {
     __set_app_type(GuiApp);
     // The x87 unit in its default state (64-bit precision, exceptions masked).
     __asm__ __volatile__("fninit");

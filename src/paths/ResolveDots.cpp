@@ -40,6 +40,10 @@ enum class RootKind { Device, Network, Drive, DriveRelative, Rooted, Relative };
 // Where a path's root ends and what kind it is; the steps follow it. A network root
 // also tells where its server name ends and its share name begins.
 struct Root {
+    // Filled in where it is returned: as an aggregate, each constant root became a copy
+    // from initialised data (on i686 a file block of its own).
+    Root(RootKind rootKind, size_t rootEnd) : kind(rootKind), end(rootEnd) {}
+
     RootKind kind;
     size_t end;
     size_t serverEnd = 0;
