@@ -125,8 +125,10 @@ function(stub_lean_code target)
             # with the largest frames had one in the separate link.
             target_compile_options(${target} PRIVATE
                 "$<$<CONFIG:MinSizeRel>:-fno-omit-frame-pointer;-fasynchronous-unwind-tables>")
-            # On x86_64 the functions and constants are packed end to end instead of each
-            # padded to 16 bytes (see the launcher).
+            # On x86_64 the functions and constants of the objects' machine code are
+            # packed end to end instead of each padded to 16 bytes (see the launcher). The
+            # kernel's whole-program link makes its code anew and does not pack it: there
+            # only its 32 named constants and 7 shared functions are padded so.
             set(launcher ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/packed_code_compile.py)
             set_target_properties(${target} PROPERTIES C_COMPILER_LAUNCHER "${launcher}"
                                                        CXX_COMPILER_LAUNCHER "${launcher}")
