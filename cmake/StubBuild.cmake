@@ -118,7 +118,7 @@ function(stub_lean_code target)
             # A frame pointer. A function whose locals take more than 128 bytes reaches
             # most of them at 4-byte displacements from the stack pointer; with a frame
             # pointer and Windows unwind data (which the kernel's link then drops, see
-            # kernel/NoUnwindTables.ld) GCC points it 128 bytes into the frame, so that
+            # scripts/kernel_link_script.py) GCC points it 128 bytes into the frame, so that
             # 256 bytes of locals are reached at 1-byte displacements. In the whole-program
             # link (stub_whole_program) most code is inlined into functions with large
             # frames: 1.6 KB less code than without, against 2.3 KB when only the files
