@@ -4,15 +4,6 @@ namespace {
 
 constexpr int64_t kMillisecondsPerDay = 86400000;
 
-bool IsLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int DaysInMonth(int year, int month) {
-    if (month == 2) return IsLeapYear(year) ? 29 : 28;
-    return month == 4 || month == 6 || month == 9 || month == 11 ? 30 : 31;
-}
-
 // Days from 1 March of year 0 of the proleptic Gregorian calendar; only differences
 // are used. Counting years from March puts the leap day at the end of each year.
 int64_t DayNumber(int year, int month, int day) {
@@ -33,11 +24,8 @@ int64_t DaysSinceSerialBase(const ClockReading& now) {
 } // namespace
 
 bool IsValidReading(const ClockReading& now) {
-    const LocalDateTime& t = now.local;
-    return t.year >= 1 && t.year <= 9999 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
-           t.day <= DaysInMonth(t.year, t.month) && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 &&
-           t.minute <= 59 && t.second >= 0 && t.second <= 59 && now.milliseconds >= 0 &&
-           now.milliseconds <= 999;
+    return now.local.year >= 1 && now.local.year <= 9999 && IsCalendarDateTime(now.local) &&
+           now.milliseconds >= 0 && now.milliseconds <= 999;
 }
 
 int64_t DaysSince2000(const ClockReading& now) {

@@ -3,6 +3,18 @@
 #include "support/Lists.h"
 #include "support/TextEdit.h"
 
+int DaysInMonth(int year, int month) {
+    if (month == 2)
+        return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 29 : 28;
+    return month == 4 || month == 6 || month == 9 || month == 11 ? 30 : 31;
+}
+
+bool IsCalendarDateTime(const LocalDateTime& when) {
+    return when.month >= 1 && when.month <= 12 && when.day >= 1 &&
+           when.day <= DaysInMonth(when.year, when.month) && when.hour >= 0 && when.hour <= 23 &&
+           when.minute >= 0 && when.minute <= 59 && when.second >= 0 && when.second <= 59;
+}
+
 std::string DateText(const LocalDateTime& when) {
     return Concat(ZeroPad(when.day, 2), "-", ListItem(kMonthList, when.month), "-",
                   ZeroPad(when.year, 4));

@@ -13,6 +13,11 @@ struct LocalDateTime {
     int second = 0;
 };
 
+// Days of `month` (1..12) in `year` of the Gregorian calendar.
+int DaysInMonth(int year, int month);
+// Whether month, day and time of day name a moment of the calendar (whatever the year).
+bool IsCalendarDateTime(const LocalDateTime& when);
+
 // "05-MAR-2009"
 std::string DateText(const LocalDateTime& when);
 // "05-MAR-2009  13:04:59"
