@@ -78,6 +78,30 @@ TEST(DateSerial, DateTimeOfSeconds) {
         EXPECT_EQ(DateTimeText(DateTimeOfSeconds(seconds)), DateTimeText(when)) << seconds;
     }
     EXPECT_EQ(DateTimeText(DateTimeOfSeconds(3459254400)), "12-AUG-2009  16:00:00");
+    // Every day of the calendar, at a time before and after noon: the day arithmetic
+    // is done in 32 bits, its rounding and the era steps on every date.
+    int failures = 0;
+    for (LocalDateTime day{1, 1, 1, 0, 0, 0}; day.year <= 9999 && failures < 5;) {
+        for (const int hour : {5, 17}) {
+            LocalDateTime when = day;
+            when.hour = hour;
+            when.minute = 59;
+            when.second = 58;
+            const LocalDateTime back = DateTimeOfSeconds(NowSeconds(ClockReading{when, 0}));
+            if (back.year != when.year || back.month != when.month || back.day != when.day ||
+                back.hour != hour || back.minute != 59 || back.second != 58) {
+                ADD_FAILURE() << DateTimeText(when) << " came back as " << DateTimeText(back);
+                ++failures;
+            }
+        }
+        if (++day.day > DaysInMonth(day.year, day.month)) {
+            day.day = 1;
+            if (++day.month > 12) {
+                day.month = 1;
+                ++day.year;
+            }
+        }
+    }
     // Outside the calendar: the base day.
     EXPECT_EQ(DateTimeText(DateTimeOfSeconds(INT64_MAX)), "30-DEC-1899  00:00:00");
     EXPECT_EQ(DateTimeText(DateTimeOfSeconds(INT64_MIN)), "30-DEC-1899  00:00:00");
