@@ -49,6 +49,17 @@ function(stub_move_pe_headers target)
         VERBATIM)
 endfunction()
 
+# Passes of -Oz that make the kernel larger, each measured alone on the x86_64 kernel
+# (whole-program link): partial inlining copies the head of a function into each of its
+# callers (176 bytes); partial redundancy elimination adds a computation to the paths
+# that lack it so as to drop it from a later point (112); loop header copying puts a
+# second test before each loop (80); hot and cold partitioning moves a function's rare
+# paths into a part of their own, reached by jumps both ways (48); code hoisting (32).
+# Code whose speed matters turns them on again (STUB_SPEED_PASSES, the inflater).
+set(STUB_SIZE_PASSES -fno-partial-inlining -fno-tree-pre -fno-tree-ch
+    -fno-reorder-blocks-and-partition -fno-code-hoisting)
+list(TRANSFORM STUB_SIZE_PASSES REPLACE "^-fno-" "-f" OUTPUT_VARIABLE STUB_SPEED_PASSES)
+
 # The kernel and the libraries it is made of are built for Windows without C++
 # exceptions: the program is small, single-threaded and reports failures as results,
 # so no code of ours throws or catches (a size from outside input is checked before it
@@ -57,10 +68,11 @@ endfunction()
 # exceptions on, for the tools that use the standard library freely.
 #
 # Their code is also kept from being copied per file: std::string is compiled once
-# (support/StringInstance.h), and no file makes its own reduced-argument variants of
-# the library's functions (-fno-ipa-sra), which the linker could not fold together.
-# Both still pay in the kernel's whole-program link (without them the x86_64 kernel
-# was 2.5 KB and 50 KB larger). The size build (MinSizeRel) also picks the shortest
+# (support/StringInstance.h), which still pays in the kernel's whole-program link (2.5
+# KB of the x86_64 kernel). Reduced-argument variants of functions (IPA-SRA: unused
+# arguments dropped, the parts of a value or of what a reference points to passed
+# instead of the whole) do pay there: 464 bytes less on x86_64, 732 on i686, against
+# the build without them. The size build (MinSizeRel) also picks the shortest
 # instruction forms (-Oz); code whose speed matters says so where it is built (the
 # inflater). Our C++ code is not jump-threaded in that build: the threading copies
 # whole blocks of a function for each path of a condition tested twice, as a function
@@ -75,7 +87,8 @@ function(stub_lean_code target)
         target_compile_options(${target} PRIVATE
             $<$<CONFIG:MinSizeRel>:-Oz>
             $<$<AND:$<CONFIG:MinSizeRel>,$<COMPILE_LANGUAGE:CXX>>:-fno-thread-jumps>
-            "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti;-fno-threadsafe-statics;-fno-ipa-sra;-fno-sized-deallocation>"
+            "$<$<CONFIG:MinSizeRel>:${STUB_SIZE_PASSES}>"
+            "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti;-fno-threadsafe-statics;-fno-sized-deallocation>"
             "$<$<COMPILE_LANGUAGE:CXX>:-include;${PROJECT_SOURCE_DIR}/src/support/StringInstance.h>"
             -fno-asynchronous-unwind-tables -fno-data-sections
             # For the kernel's link (stub_whole_program), beside the machine code.
@@ -115,6 +128,13 @@ function(stub_lean_code target)
             # function with a 16-byte local (a text, a view) a frame pointer and a
             # realignment of its stack (206 functions of the kernel).
             target_compile_options(${target} PRIVATE -mincoming-stack-boundary=4)
+            # Unaligned 16-byte moves tuned as slow: the compiler's costs then favour
+            # general registers for 16-byte values such as text views, and its choices
+            # (which copies, which inlining) give 192 bytes less code, spread over many
+            # functions (measured on the whole-program kernel; the largest: the text
+            # concatenations, ReplaceAll, the scrambling).
+            target_compile_options(${target} PRIVATE
+                "$<$<CONFIG:MinSizeRel>:-mtune-ctrl=^sse_unaligned_load_optimal,^sse_unaligned_store_optimal>")
             # A frame pointer. A function whose locals take more than 128 bytes reaches
             # most of them at 4-byte displacements from the stack pointer; with a frame
             # pointer and Windows unwind data (which the kernel's link then drops, see

@@ -20,10 +20,6 @@ echo "=== release stubs"
 # stay within its budget: i686 at most 114,688 bytes, x86_64 at most 122,880.
 python3 scripts/check_stub.py build/win32/src/kernel/stub.exe --machine i386 --below 114689 --print || status=1
 python3 scripts/check_stub.py build/win64/src/kernel/stub.exe --machine amd64 --below 122881 --print || status=1
-# The kernel with the update cycle (stub_cycle), which does not fit that budget yet:
-# checked like the release and its sizes shown.
-python3 scripts/check_stub.py build/win32/src/kernel/stub_cycle.exe --machine i386 --print || status=1
-python3 scripts/check_stub.py build/win64/src/kernel/stub_cycle.exe --machine amd64 --print || status=1
 finished=$(date +%s)
 echo "build $((built - started)) s, tests $((finished - built)) s"
 exit $status

@@ -3,6 +3,7 @@
 in a folder, the partner program that talks to the running copy, and the copy's log."""
 import os
 import re
+import shutil
 import unittest
 
 import e2ekit
@@ -59,15 +60,29 @@ class AgentCase(unittest.TestCase):
         values.update(keys)
         write_ini(os.path.join(self.folder, "App.original"), {"OriginalSetup": values})
 
-    def publish(self, folder=None, size=1099, **keys):
-        """App.info and a 1099-byte Upd.exe in `folder` (nginx's by default)."""
+    def update_setup(self, folder, engine="engineprobe.exe*", token="secret"):
+        """Upd.exe in `folder`, a setup file made by stubpack around the engine probe
+        with the product's token (the agent takes it); returns its path. The probe
+        leaves the hand-over atom unless its engine line says "/DeleteAtom": then the
+        agent counts the installation as failed and keeps its version."""
+        update = installkit.make_setup(self.folder, "Upd.exe", {"new.txt": b"5"}, engine=engine,
+                                       options=["--token", token])
+        published = os.path.join(folder, "Upd.exe")
+        shutil.move(update, published)
+        return published
+
+    def publish(self, folder=None, size_offset=0, **keys):
+        """App.info and Upd.exe in `folder` (nginx's by default): version 5, announced
+        with Upd.exe's size plus `size_offset`. An agent that takes the offer downloads
+        Upd.exe and runs it; the installation fails (see update_setup), so no box
+        follows and the installed version stays."""
         folder = folder or self.servers.docroot
+        update = self.update_setup(folder)
         values = {"DownloadURL_UPDATE": self.servers.url, "NameOfUpdateFile": "Upd.exe",
-                  "SizeOfUpdateFile": 1000, "VersionNew": 5, "Stamp": 2}
+                  "SizeOfUpdateFile": os.path.getsize(update) + size_offset, "VersionNew": 5,
+                  "Stamp": 2}
         values.update(keys)
         write_ini(os.path.join(folder, "App.info"), {"NewSetup": values})
-        with open(os.path.join(folder, "Upd.exe"), "wb") as f:
-            f.write(b"u" * size)
 
     def run_agent(self, tail=""):
         code, _, err = e2ekit.run_line(f'"{winehost.winpath(self.agent)}" {tail}',

@@ -12,8 +12,6 @@ import winehost  # noqa: E402,F401
 BUILD_DIR = os.environ.get("STUB_BUILD_DIR", os.path.join(REPO_ROOT, "build", "win64"))
 TESTKIT_DIR = os.environ.get("STUB_TESTKIT_DIR", os.path.join(BUILD_DIR, "tools", "testkit"))
 STUB_EXE = os.path.join(BUILD_DIR, "src", "kernel", "stub.exe")
-# The kernel with the update cycle, which the release kernel does not hold yet.
-STUB_CYCLE_EXE = os.path.join(BUILD_DIR, "src", "kernel", "stub_cycle.exe")
 SCRATCH_DIR = os.path.join(BUILD_DIR, "e2e-scratch")
 
 

@@ -24,9 +24,13 @@ class Agent(agentkit.AgentCase):
         before = time.time()
         lines = self.check_once()
         notes = [line for line in lines if line.startswith("NOTIFY")]
+        # The offer taken: Upd.exe downloaded (41) and run (42); its installation fails.
         self.assertEqual(notes, ["NOTIFY 50 " + notes[0].split()[2], "NOTIFY 51 1125",
-                                 "NOTIFY 40 1", "NOTIFY 40 2", "NOTIFY 43 0"])
+                                 "NOTIFY 40 1", "NOTIFY 40 2", "NOTIFY 41 1", "NOTIFY 41 2",
+                                 "NOTIFY 42 1", "NOTIFY 42 2", "NOTIFY 43 0"])
         self.assertEqual(self.decisions(), [("6", "OK")])
+        self.assertIn("PerformAutoUpdate() - END    Result=FALSE", self.log_text())
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "Upd.exe")))
         with open(os.path.join(self.folder, "App.info")) as f:
             self.assertIn("VersionNew=5", f.read())
         with open(os.path.join(self.folder, "App.original")) as f:
@@ -41,22 +45,23 @@ class Agent(agentkit.AgentCase):
 
     def test_decision_codes(self):
         self.make_agent()
-        # (name, ORIGINAL file keys, INFO file keys, size of Upd.exe, code)
+        # (name, ORIGINAL file keys, INFO file keys, Upd.exe's size above the announced
+        # one, code)
         cases = [
-            ("no INFO file", {}, None, 1099, 0),
-            ("no installed version", {"VersionOriginal": 0}, {}, 1099, 1),
-            ("same stamp, no re-ask", {"Stamp": 2, "ReAskSecondsInterval": 0}, {}, 1099, 2),
-            ("same version", {}, {"VersionNew": 4}, 1099, 3),
-            ("version list 14", {}, {"ValidVersions": "14"}, 1099, 4),
-            ("version list with a blank", {}, {"ValidVersions": "3, 4"}, 1099, 4),
-            ("version list 3,4", {}, {"ValidVersions": "3,4"}, 1099, 6),
-            ("size 1100 for 1000", {}, {}, 1100, 5),
-            ("size 1099 for 1000", {}, {}, 1099, 6),
+            ("no INFO file", {}, None, 99, 0),
+            ("no installed version", {"VersionOriginal": 0}, {}, 99, 1),
+            ("same stamp, no re-ask", {"Stamp": 2, "ReAskSecondsInterval": 0}, {}, 99, 2),
+            ("same version", {}, {"VersionNew": 4}, 99, 3),
+            ("version list 14", {}, {"ValidVersions": "14"}, 99, 4),
+            ("version list with a blank", {}, {"ValidVersions": "3, 4"}, 99, 4),
+            ("version list 3,4", {}, {"ValidVersions": "3,4"}, 99, 6),
+            ("100 bytes more than announced", {}, {}, 100, 5),
+            ("99 bytes more than announced", {}, {}, 99, 6),
         ]
         texts = ["Error downloading .INFO file", "Error reading .ORIGINAL file",
                  "Too early for retesting", "New version is not higher then old version",
                  '"Valid for version" mismatch', "Download file size error", "OK"]
-        for name, original, info, size, code in cases:
+        for name, original, info, above, code in cases:
             with self.subTest(name):
                 for stale in ("App.info", "Upd.exe", "X_App.log"):
                     for folder in (self.folder, self.servers.docroot):
@@ -64,7 +69,7 @@ class Agent(agentkit.AgentCase):
                             os.remove(os.path.join(folder, stale))
                 self.settings(**original)
                 if info is not None:
-                    self.publish(size=size, **info)
+                    self.publish(size_offset=-above, **info)
                 self.check_once()
                 self.assertEqual(self.decisions(), [(str(code), texts[code])])
 
@@ -184,14 +189,17 @@ class Agent(agentkit.AgentCase):
         signature = info + ".sig"
 
         def sign(key):
-            subprocess.run([installkit.STUBPACK, "sign-info", info, "--key", key], check=True,
+            # The update that the offer is taken for is pinned too.
+            subprocess.run([installkit.STUBPACK, "sign-info", info, "--key", key, "--update-file",
+                            os.path.join(self.servers.docroot, "Upd.exe")], check=True,
                            capture_output=True)
 
         def changed_byte():
             sign(keys["update"][1])
-            with open(info, "r+b") as f:
-                f.seek(-3, os.SEEK_END)
-                f.write(b"6")  # "Stamp=7" becomes "Stamp=6"
+            with open(info, "rb") as f:
+                text = f.read()
+            with open(info, "wb") as f:
+                f.write(text.replace(b"Stamp=7", b"Stamp=6"))  # one byte
 
         cases = [
             ("good signature", lambda: sign(keys["update"][1]), ("6", "OK")),

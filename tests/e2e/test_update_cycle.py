@@ -2,8 +2,7 @@
 asks (the boxes answered as a user would), downloads the update (a real setup file made
 by stubpack around the engine probe), stops the running product with the method the INFO
 file names, runs the update's engine, records the new version, restarts the product and
-itself; and notices, shown in the new-version dialog. The agent is the kernel with the
-update cycle (stub_cycle.exe)."""
+itself; and notices, shown in the new-version dialog."""
 import os
 import re
 import shutil
@@ -34,7 +33,7 @@ class UpdateCycle(agentkit.AgentCase):
         # The product's own log name: the agent starts it again without arguments.
         self.product_log = os.path.join(self.folder, PRODUCT + ".log")
         shutil.copy(e2ekit.testkit("testproduct.exe"), os.path.join(self.folder, PRODUCT))
-        self.make_agent(stub=e2ekit.STUB_CYCLE_EXE)
+        self.make_agent()
 
     def tearDown(self):
         super().tearDown()
@@ -51,10 +50,7 @@ class UpdateCycle(agentkit.AgentCase):
     def publish_update(self, engine="engineprobe.exe*/DeleteAtom", token="secret", **keys):
         """Upd.exe, a setup file with the product's token, and App.info announcing it as
         version 5 of "Prod.exe" below the install folder; returns Upd.exe's path."""
-        update = installkit.make_setup(self.folder, "Upd.exe", {"new.txt": b"5"}, engine=engine,
-                                       options=["--token", token])
-        published = os.path.join(self.servers.docroot, "Upd.exe")
-        shutil.move(update, published)
+        published = self.update_setup(self.servers.docroot, engine, token)
         values = {"DownloadURL_UPDATE": self.servers.url, "NameOfUpdateFile": "Upd.exe",
                   "SizeOfUpdateFile": os.path.getsize(published), "VersionNew": 5, "Stamp": 2,
                   "ProgramName": "App Five", "RunningProcess": "<InstallDir>\\" + PRODUCT,
@@ -301,7 +297,7 @@ class UpdateCycle(agentkit.AgentCase):
         # file pins; the token alone proves nothing against a changed file.
         pub, key = (os.path.join(self.folder, "update." + kind) for kind in ("pub", "key"))
         subprocess.run([installkit.STUBPACK, "keygen", pub, key], check=True, capture_output=True)
-        self.make_agent(stub=e2ekit.STUB_CYCLE_EXE, options=["--update-key", pub])
+        self.make_agent(options=["--update-key", pub])
         info = os.path.join(self.servers.docroot, "App.info")
         other = os.path.join(self.folder, "other.bin")
         with open(other, "wb") as f:
