@@ -1,5 +1,6 @@
 """What the end-to-end drivers share: the paths of the build and the Wine harness."""
 import os
+import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -44,8 +45,9 @@ def run_line(command_line, timeout=60, cwd=None, env=None):
     """Runs an exact Windows command line (with `env` added to the run's environment);
     returns the full exit code (None on timeout) and the program's output."""
     env = dict(env or {}, STUB_COMMAND_LINE=command_line)
-    rc, out, err = winehost.run([testkit("exitcode.exe"), "--line", "STUB_COMMAND_LINE"],
-                                timeout=timeout + 30, cwd=cwd, env=env)
+    rc, out, err = winehost.run(
+        [testkit("exitcode.exe"), "--line", "STUB_COMMAND_LINE"], timeout=timeout + 30, cwd=cwd,
+        env=env, on_timeout=lambda: print_wine_world(f"as {command_line!r} outlived its deadline"))
     lines = out.decode("latin-1").replace("\r\n", "\n").split("\n")
     lines = [line for line in lines if line != ""]
     errors = err.decode("latin-1")
@@ -56,3 +58,21 @@ def run_line(command_line, timeout=60, cwd=None, env=None):
               f" its errors: {errors[-2000:]!r}", file=sys.stderr, flush=True)
         return None, lines, errors
     return int(lines[-1]), lines[:-1], errors
+
+
+def print_wine_world(when):
+    """Prints the Wine world's processes and top-level windows where a failing test
+    shows its output: what a test that waited in vain met."""
+    rc, out, _ = winehost.run([testkit("windowlist.exe")], timeout=60)
+    host = subprocess.run(["ps", "-eo", "pid,ppid,stat,etime,time,args"], capture_output=True,
+                          text=True).stdout.splitlines()
+    wine = [line for line in host[1:] if ".exe" in line or "wine" in line]
+    try:
+        with open(winehost.LOG_FILE, errors="replace") as f:
+            supervisor = f.read()[-2000:]
+    except OSError:
+        supervisor = "(none)"
+    print(f"the Wine world {when} (windowlist: {rc}):\n"
+          + out.decode("utf-8", "replace").replace("\r\n", "\n")
+          + "\n".join(host[:1] + wine) + "\nthe supervisor's log:\n" + supervisor,
+          file=sys.stderr, flush=True)

@@ -141,6 +141,8 @@ def answer_box(button=None, timeout_ms=DEADLINE * 1000, process=None, window_cla
     rc, out, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--timeout", str(timeout_ms),
                                *choice, window_class], timeout=DEADLINE + 30)
     if rc != 0:
+        if timeout_ms >= DEADLINE * 1000:  # a box that was due
+            e2ekit.print_wine_world(f"without a {window_class} of {process or 'any program'}")
         return None
     return out.decode("latin-1").replace("\r\n", "\n").split("\n")
 

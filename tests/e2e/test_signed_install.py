@@ -67,10 +67,13 @@ class SignedSetup(unittest.TestCase):
 
     def test_a_changed_byte_of_a_signed_setup_file_starts_nothing(self):
         setup = self.make("changed", "engineprobe.exe*")
+        # Halfway between the kernel's end and the file's: inside the package, well before
+        # the signature (a byte of the kernel's own would be a damaged kernel, not package).
         with open(setup, "r+b") as f:
             data = f.read()
-            f.seek(len(data) // 3)  # inside the package, before the signature
-            f.write(bytes([data[len(data) // 3] ^ 0x20]))
+            at = (os.path.getsize(e2ekit.STUB_EXE) + len(data)) // 2
+            f.seek(at)
+            f.write(bytes([data[at] ^ 0x20]))
         # The kernel's damaged-file box, answered; no engine ran: 1603.
         run = installkit.Run(f'"{e2ekit.winehost.winpath(setup)}"')
         box = installkit.answer_box(process="Setup.exe")

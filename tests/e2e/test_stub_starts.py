@@ -17,7 +17,7 @@ class StubStarts(unittest.TestCase):
         # Without a package the kernel reports a damaged setup file, starts nothing and
         # ends with the installers' failure code.
         run = installkit.Run(f'"{winehost.winpath(e2ekit.STUB_EXE)}" /hide')
-        box = installkit.answer_box()
+        box = installkit.answer_box(process="stub.exe")
         code, _, err = run.wait()
         self.assertIsNotNone(box, "no message box")
         self.assertIn("CAPTION=Error", box)

@@ -27,6 +27,9 @@ bool IsList(std::string_view text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Paths and lists of paths: a kilobyte holds every form. Longer inputs only slow the
+    // search (a list's fields are resolved, and checked here, one pass over it each).
+    if (size > 1024) return -1;
     FuzzedDataProvider input(data, size);
     const std::string_view current =
         kCurrentFolders[input.ConsumeIntegralInRange<size_t>(0, std::size(kCurrentFolders) - 1)];

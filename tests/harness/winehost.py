@@ -172,11 +172,11 @@ def winpath(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def run(args, timeout=120, cwd=None, env=None, input=None):
+def run(args, timeout=120, cwd=None, env=None, input=None, on_timeout=None):
     """Runs a Windows program; returns (low 8 bits of its exit code, stdout, stderr).
 
-    A program that outlives its deadline is killed with everything it started,
-    and the result code is -9. The output goes through files, not pipes: a
+    A program that outlives its deadline is killed with everything it started (after
+    `on_timeout` has been called, which may look at it), and the result code is -9. The output goes through files, not pipes: a
     process that the program starts and that lives on (Wine hands a child its
     parent's Unix stderr) cannot hold the run open once the program has ended."""
     state = ensure()
@@ -194,6 +194,8 @@ def run(args, timeout=120, cwd=None, env=None, input=None):
         try:
             code = proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
+            if on_timeout:
+                on_timeout()
             _kill_group(proc.pid)
             proc.wait()
             code = -9
@@ -404,6 +406,12 @@ def serve(owner):
         # manager twice, and two managers answer the service requests in turn.
         maker = _start_server(env)
         _detached(["wineboot", "--init"], env)
+        # No debugger for a program that crashes: it ends at once with its exception code
+        # (0xC0000005 ...), which its test reads. This host's winedbg, started for it,
+        # never ended: the crash became a hang until the test's deadline.
+        _detached(["reg", "add", r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug",
+                   "/v", "Debugger", "/t", "REG_SZ", "/d", r"Z:\no-debugger.exe %ld %ld", "/f"],
+                  env)
         _end_server(maker, env)
         session = _Session(env)
         state["wineserver"] = session.server.pid
