@@ -26,7 +26,8 @@ def dos_date_time(seconds):
 
 def make_setup(folder, name, files, engine="engineprobe.exe*", options=(), stub=None):
     """Writes `files` (relative name with "\\" -> bytes) and the probe into a product
-    folder and packs them into folder/name; returns the setup file's path."""
+    folder and packs them into folder/name, which gets a folder number of its own (see
+    own_folder_number); returns the setup file's path."""
     product = os.path.join(folder, name + ".files")
     shutil.rmtree(product, ignore_errors=True)
     os.makedirs(product)
@@ -43,6 +44,7 @@ def make_setup(folder, name, files, engine="engineprobe.exe*", options=(), stub=
     subprocess.run([STUBPACK, "build", "--stub", stub or e2ekit.STUB_EXE, "--files", product,
                     "--output", output, "--engine", engine, *options], check=True,
                    stdout=subprocess.DEVNULL)
+    own_folder_number(output)
     return output
 
 
@@ -75,7 +77,10 @@ _stamps = []
 
 def own_folder_number(setup):
     """Gives the setup file a date of its own: the kernel names its SETUP_ folder after
-    the file's time, and setup files of tests running beside this one are made now."""
+    the file's time of day (to two seconds) and empties a folder of that name as it
+    starts. Setup files of tests running beside this one are made in the same seconds:
+    with the time they were made, two of them shared a folder, and one removed the
+    files that the other's engine was running from."""
     _stamps.append(setup)
     when = time.mktime((2003, 1, 1, 0, 0, 0, 0, 0, -1)) + (os.getpid() % 5000) * 120 \
         + 2 * len(_stamps)

@@ -1,8 +1,9 @@
 """A user closes the progress window while the kernel works: twice (the first close only
 asks a download to stop), during the wait before extraction, during the extraction of
-thousands of small files and at a volume prompt (the prompt goes with the window). The work ends at its next pump: no
-engine starts, no further box shows, the SETUP_ folder goes, and the kernel ends with
-1602 (cancelled by the user), read in full through the test kit's exit-code runner."""
+thousands of small files and at a volume prompt (the prompt goes with the window). The
+work ends at its next pump: no engine starts, no further box shows, the SETUP_ folder
+goes, and the kernel ends with 1602 (cancelled by the user), read in full through the
+test kit's exit-code runner."""
 import os
 import unittest
 
@@ -20,12 +21,6 @@ def small_files(count):
 # Enough files that the window stays at work for the second close on a loaded machine:
 # the first comes as soon as the window shows, in the wait before extraction.
 SOME_FILES = small_files(1500)
-
-
-def make_setup(folder, name, files, **options):
-    setup = installkit.make_setup(folder, name, files, **options)
-    installkit.own_folder_number(setup)
-    return setup
 
 
 def close_twice(setup, shown=True):
@@ -58,14 +53,14 @@ class CloseDuringWork(unittest.TestCase):
                          "the SETUP_ folder is left")
 
     def test_close_during_the_wait_before_extraction(self):
-        setup = make_setup(self.folder, "wait.exe", SOME_FILES)
+        setup = installkit.make_setup(self.folder, "wait.exe", SOME_FILES)
         run = installkit.Run(f'"{winehost.winpath(setup)}"')
         # The window shows, then waits a second before it extracts.
         close_twice(setup)
         self.assert_cancelled_and_clean(setup, run)
 
     def test_close_during_extraction_of_many_small_files(self):
-        setup = make_setup(self.folder, "many.exe", small_files(4000))
+        setup = installkit.make_setup(self.folder, "many.exe", small_files(4000))
         temp = installkit.setup_temp_folder(setup)
         run = installkit.Run(f'"{winehost.winpath(setup)}"')
         self.assertTrue(installkit.wait_until(lambda: count_files(temp) >= 100),
@@ -75,7 +70,7 @@ class CloseDuringWork(unittest.TestCase):
 
     def test_close_at_a_volume_prompt_asks_nothing_more(self):
         # A name of its own: boxes are told apart by their program's name.
-        setup = make_setup(self.folder, "CloseSet.exe",
+        setup = installkit.make_setup(self.folder, "CloseSet.exe",
                                       {"big.bin": os.urandom(300000)}, options=["--volumes", "2"])
         os.remove(setup + ".002")
         run = installkit.Run(f'"{winehost.winpath(setup)}"')
@@ -86,7 +81,8 @@ class CloseDuringWork(unittest.TestCase):
         self.assert_cancelled_and_clean(setup, run)
 
     def test_first_close_alone_lets_the_work_go_on(self):
-        setup = make_setup(self.folder, "once.exe", dict(SOME_FILES, **{"a.txt": b"a"}))
+        setup = installkit.make_setup(self.folder, "once.exe",
+                                      dict(SOME_FILES, **{"a.txt": b"a"}))
         run = installkit.Run(f'"{winehost.winpath(setup)}"')
         rc, _, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--close", "--shown",
                                  winehost.winpath(setup)], timeout=installkit.DEADLINE)

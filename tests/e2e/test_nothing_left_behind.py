@@ -76,10 +76,8 @@ class NothingLeftBehind(unittest.TestCase):
 
     def setup_file(self, files=PRODUCT, name=None, **options):
         NothingLeftBehind.count += 1
-        setup = installkit.make_setup(self.folder, name or "s%02d.exe" % self.count, files,
-                                      **options)
-        installkit.own_folder_number(setup)
-        return setup
+        return installkit.make_setup(self.folder, name or "s%02d.exe" % self.count, files,
+                                     **options)
 
     def leaves_nothing(self, title, outcome, expected_code, temp=None):
         """Runs `outcome` (it returns the kernel's exit code) and waits until the Temp

@@ -40,7 +40,6 @@ class SignedSetup(unittest.TestCase):
         os.makedirs(folder)
         setup = installkit.make_setup(folder, "Setup.exe", PRODUCT, engine=engine, options=(
             "--finalize", f'"{self.sign}" "%1"', *options))
-        installkit.own_folder_number(setup)
         verified = subprocess.run(["osslsigncode", "verify", "-CAfile", self.cert, "-in", setup],
                                   capture_output=True)
         self.assertEqual(verified.returncode, 0, verified.stdout + verified.stderr)

@@ -48,7 +48,6 @@ class VolumeSet(unittest.TestCase):
         os.makedirs(folder)
         setup = installkit.make_setup(folder, "Setup.exe", PRODUCT, options=(
             "--volumes", "3", "--lang", language(self.root), *options))
-        installkit.own_folder_number(setup)
         self.assertTrue(os.path.exists(setup + ".003"))
         self.assertFalse(os.path.exists(setup + ".004"))
         return setup
@@ -138,7 +137,6 @@ class VolumeSet(unittest.TestCase):
         os.makedirs(disc)
         setup = installkit.make_setup(disc, "Setup.exe", PRODUCT, options=(
             "--volumes", "2", "--cd-spanned", "--lang", language(self.root)))
-        installkit.own_folder_number(setup)
         self.assertEqual(sorted(f for f in os.listdir(disc) if f.startswith("Setup.exe")),
                          ["Setup.exe", "Setup.exe.001", "Setup.exe.002", "Setup.exe.files"])
         check_relaunch(self, setup, self.report)

@@ -176,9 +176,10 @@ def run(args, timeout=120, cwd=None, env=None, input=None, on_timeout=None):
     """Runs a Windows program; returns (low 8 bits of its exit code, stdout, stderr).
 
     A program that outlives its deadline is killed with everything it started (after
-    `on_timeout` has been called, which may look at it), and the result code is -9. The output goes through files, not pipes: a
-    process that the program starts and that lives on (Wine hands a child its
-    parent's Unix stderr) cannot hold the run open once the program has ended."""
+    `on_timeout` has been called, which may look at it), and the result code is -9.
+    The output goes through files, not pipes: a process that the program starts and
+    that lives on (Wine hands a child its parent's Unix stderr) cannot hold the run
+    open once the program has ended."""
     state = ensure()
     full_env = environment(state)
     if env:
