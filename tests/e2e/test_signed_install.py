@@ -38,7 +38,9 @@ class SignedSetup(unittest.TestCase):
     def make(self, name, engine, *options):
         folder = os.path.join(self.root, name)
         os.makedirs(folder)
-        setup = installkit.make_setup(folder, "Setup.exe", PRODUCT, engine=engine, options=(
+        # A name of its own: boxes are told apart by their program's name, and the volume
+        # tests beside this one answer the boxes of their "Setup.exe".
+        setup = installkit.make_setup(folder, "Signed.exe", PRODUCT, engine=engine, options=(
             "--finalize", f'"{self.sign}" "%1"', *options))
         verified = subprocess.run(["osslsigncode", "verify", "-CAfile", self.cert, "-in", setup],
                                   capture_output=True)
@@ -75,7 +77,7 @@ class SignedSetup(unittest.TestCase):
             f.write(bytes([data[at] ^ 0x20]))
         # The kernel's damaged-file box, answered; no engine ran: 1603.
         run = installkit.Run(f'"{e2ekit.winehost.winpath(setup)}"')
-        box = installkit.answer_box(process="Setup.exe")
+        box = installkit.answer_box(process="Signed.exe")
         code = run.wait()[0]
         self.assertIsNotNone(box, "no message box")
         self.assertIn("CAPTION=Error", box)
