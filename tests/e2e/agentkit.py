@@ -97,7 +97,9 @@ class AgentCase(unittest.TestCase):
         rc, _, err = winehost.run([e2ekit.testkit("agentpartner.exe"), "--class", COPY_CLASS,
                                    "--log", winehost.winpath(self.partner_log), *requests],
                                   timeout=timeout)
-        self.assertEqual(rc, 0, err)
+        if rc != 0:  # 4: no copy window came; what the agent wrote and what runs
+            e2ekit.print_wine_world(f"without the copy's answer (agentpartner: {rc})")
+        self.assertEqual(rc, 0, self.log_text()[-3000:])
         with open(self.partner_log) as f:
             return [line for line in f.read().splitlines() if line]
 
