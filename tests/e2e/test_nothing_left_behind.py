@@ -188,13 +188,15 @@ class NothingLeftBehind(unittest.TestCase):
     def test_full_temporary_drive(self):
         # A memory disk with room for few files: the space check (bytes) passes, the
         # extraction runs out of room (inodes) half way.
+        # A fresh Wine world has both; they are put back as they were.
+        saved = {name: registry_value(ENVIRONMENT_KEY, name) for name in ("TEMP", "TMP")}
+        self.assertTrue(all(saved.values()), saved)
         disk = os.path.join(self.folder, "disk")
         os.makedirs(disk, exist_ok=True)
         if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m,nr_inodes=40", "tmpfs", disk],
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode:
             self.skipTest("cannot mount a memory disk here")
         link = os.path.join(self.prefix, "dosdevices", "t:")
-        saved = {name: registry_value(ENVIRONMENT_KEY, name) for name in ("TEMP", "TMP")}
         try:
             if os.path.lexists(link):
                 os.unlink(link)
@@ -214,15 +216,21 @@ class NothingLeftBehind(unittest.TestCase):
 
             self.leaves_nothing("full temporary drive", drive_full, FAILED, temp=disk)
         finally:
+            # Every step of the way back is taken even when one fails: a memory disk left
+            # mounted in the scratch folder stops the next run at its first step, and a
+            # temporary folder left on T: sends every later setup file there.
+            problems = []
             for name, value in saved.items():
-                if value:
+                try:
                     winehost.reg_add(ENVIRONMENT_KEY, name, *value)
-                else:
-                    winehost.reg_delete(ENVIRONMENT_KEY, name)
+                except RuntimeError as error:
+                    problems.append(str(error))
             if os.path.lexists(link):
                 os.unlink(link)
-            subprocess.run(["umount", disk])
+            if subprocess.run(["umount", disk]).returncode:
+                subprocess.run(["umount", "-l", disk])
             shutil.rmtree(disk, ignore_errors=True)
+            self.assertEqual(problems, [])
 
 
 if __name__ == "__main__":

@@ -99,7 +99,8 @@ def environment(state=None):
     env.update({
         "WINEPREFIX": state["prefix"],
         "WINEARCH": "win64",
-        "WINEDEBUG": "-all",
+        # STUB_WINEDEBUG lets a run that hunts a fault see Wine's own messages.
+        "WINEDEBUG": os.environ.get("STUB_WINEDEBUG", "-all"),
         "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
         "DISPLAY": state["display"],
     })
@@ -220,7 +221,9 @@ def run_exit_code(args, timeout=120, cwd=None, env=None):
 def reg_add(key, name, value_type, value):
     rc, out, err = run(["reg", "add", key, "/v", name, "/t", value_type, "/d", str(value), "/f"])
     if rc != 0:
-        raise RuntimeError(f"reg add {key} {name} failed: {err.decode(errors='replace')}")
+        # reg writes its reasons to its standard output.
+        raise RuntimeError(f"reg add {key} {name} {value_type} {value!r} ended with {rc}: "
+                           f"{out.decode(errors='replace')} {err.decode(errors='replace')}")
 
 
 def reg_delete(key, name=None):
