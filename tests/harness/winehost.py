@@ -47,6 +47,30 @@ PROXY_VARIABLES = ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ft
                    "FTP_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY")
 
 
+def _without_address_randomisation():
+    """Every program this process starts from now on, and all that they start, gets the
+    same address layout each time (the personality flag of `setarch -R`).
+
+    Wine maps its shared user data at a fixed address early in each process; with the
+    host's randomised layout the C library's heap of Wine's loader now and then already
+    lies there, and the program ends at once with exit code 1 and, under WINEDEBUG=-all,
+    without a word ("failed to map the shared user data: c0000018": 1 in 20,000 starts
+    on this host, seen as tests whose program wrote nothing, a copy that never started
+    and a reg that failed in silence)."""
+    import ctypes
+    ADDR_NO_RANDOMIZE = 0x0040000
+    try:
+        libc = ctypes.CDLL(None, use_errno=True)
+        current = libc.personality(0xFFFFFFFF)
+        if current != -1 and not current & ADDR_NO_RANDOMIZE:
+            libc.personality(current | ADDR_NO_RANDOMIZE)
+    except (OSError, AttributeError):
+        pass
+
+
+_without_address_randomisation()
+
+
 def _pid_alive(pid):
     if not pid:
         return False
