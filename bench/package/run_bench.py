@@ -29,8 +29,6 @@ import packagefile  # noqa: E402
 from benchkit import corpus as make_or_find_corpus  # noqa: E402
 from benchkit import fresh, in_turns, make_big_file, measured, run, same_tree  # noqa: E402
 
-WINE = "/usr/lib/wine/wine64"
-
 
 def wine_environment(work):
     """The harness's Wine world under the work folder, started for this run."""
@@ -93,8 +91,8 @@ def main():
                 windows = [winehost.winpath(a) if a.startswith("/") else a for a in pack]
                 windows[windows.index("-o") + 1] = winehost.winpath(windows_setup)
                 # CPU: the program's own; Wine's server works in a process of its own.
-                t_win, _, cpu_win = measured([WINE, os.path.abspath(args.windows_stubpack)] + windows,
-                                             env=env)
+                t_win, _, cpu_win = measured(
+                    [winehost.WINE, os.path.abspath(args.windows_stubpack)] + windows, env=env)
             finally:
                 winehost.stop()
             size["windows"] = os.path.getsize(windows_setup)
