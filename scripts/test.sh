@@ -17,9 +17,10 @@ done
 
 echo "=== release stubs"
 # The kernel with every role (installer, web installer, volumes, agent, notices) must
-# stay within its budget: i686 at most 114,688 bytes, x86_64 at most 122,880.
-python3 scripts/check_stub.py build/win32/src/kernel/stub.exe --machine i386 --below 114689 --print || status=1
-python3 scripts/check_stub.py build/win64/src/kernel/stub.exe --machine amd64 --below 122881 --print || status=1
+# stay within its budget: i686 at most 163,840 bytes (160 KiB), x86_64 at most 180,224
+# (176 KiB), with room for the work planned for it.
+python3 scripts/check_stub.py build/win32/src/kernel/stub.exe --machine i386 --below 163841 --print || status=1
+python3 scripts/check_stub.py build/win64/src/kernel/stub.exe --machine amd64 --below 180225 --print || status=1
 finished=$(date +%s)
 echo "build $((built - started)) s, tests $((finished - built)) s"
 exit $status

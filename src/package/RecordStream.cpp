@@ -1,9 +1,10 @@
 #include "package/RecordStream.h"
 
+#include <zlib.h>
+
 #include <cstring>
 #include <new>
 
-#include "package/Inflate.h"
 #include "support/Numbers.h"
 #include "support/TextEdit.h"
 
@@ -12,7 +13,23 @@ RecordStream::RecordStream(ByteSource& source, int64_t start, int64_t recordsEnd
     : source_(source), offset_(start), recordsEnd_(recordsEnd), headerBlockCount_(headerBlockCount),
       recordsRead_(recordsBefore) {}
 
-RecordStream::~RecordStream() = default;
+namespace {
+// zlib's state and window come from the program's own allocator, as every other
+// allocation of the stream does.
+voidpf AllocateForZlib(voidpf, uInt items, uInt size) {
+    const size_t bytes = static_cast<size_t>(items) * size;
+    if (size != 0 && bytes / size != items) return Z_NULL;
+    return ::operator new(bytes, std::nothrow);
+}
+
+void ReleaseForZlib(voidpf, voidpf block) {
+    ::operator delete(block);
+}
+} // namespace
+
+RecordStream::~RecordStream() {
+    if (inflaterReady_) inflateEnd(inflater_.get());
+}
 
 void RecordStream::SetPieceHook(void (*hook)(void*), void* context) {
     hook_ = hook;
@@ -36,8 +53,13 @@ RecordStep RecordStream::Next() {
         // cost thousands of allocations.
         in_.reset(new (std::nothrow) char[kPieceSize]);
         out_.reset(new (std::nothrow) char[kPieceSize]);
-        inflater_.reset(new (std::nothrow) Inflater);
-        if (!in_ || !out_ || !inflater_) {
+        inflater_.reset(new (std::nothrow) z_stream_s{});
+        if (inflater_) {
+            inflater_->zalloc = AllocateForZlib;
+            inflater_->zfree = ReleaseForZlib;
+            inflaterReady_ = inflateInit(inflater_.get()) == Z_OK;
+        }
+        if (!in_ || !out_ || !inflaterReady_) {
             Damage("out of memory");
             return RecordStep::Damaged;
         }
@@ -84,15 +106,11 @@ RecordStep RecordStream::Next() {
 void RecordStream::StartContent() {
     contentEnded_ = false;
     outBegin_ = outEnd_ = 0;
-    if (current_.compressed) inflater_->Reset(PullInput, this);
-}
-
-size_t RecordStream::PullInput(void* context, const uint8_t*& data) {
-    auto* self = static_cast<RecordStream*>(context);
-    if (self->contentLeft_ == 0 || self->damaged_) return 0;
-    const size_t got = self->ReadPiece();
-    data = reinterpret_cast<const uint8_t*>(self->in_.get());
-    return self->damaged_ ? 0 : got;
+    if (current_.compressed) {
+        inflateReset(inflater_.get());
+        inflater_->next_in = Z_NULL;
+        inflater_->avail_in = 0;
+    }
 }
 
 size_t RecordStream::ReadPiece() {
@@ -119,14 +137,28 @@ bool RecordStream::Refill() {
         outEnd_ = ReadPiece();
         return !damaged_;
     }
-    size_t produced = 0;
-    const InflateStep step =
-        inflater_->Run(reinterpret_cast<uint8_t*>(out_.get()), kPieceSize, produced);
-    if (damaged_) return false; // a short read, reported as such
-    // Bytes of the record after the end of its stream are ignored.
-    if (step == InflateStep::End) contentEnded_ = true;
-    if (step == InflateStep::Damaged) return Damage(Concat("inflate: ", inflater_->Fault()));
-    outEnd_ = produced;
+    z_stream_s& z = *inflater_;
+    z.next_out = reinterpret_cast<Bytef*>(out_.get());
+    z.avail_out = static_cast<uInt>(kPieceSize);
+    while (z.avail_out > 0) {
+        if (z.avail_in == 0) {
+            if (contentLeft_ == 0) return Damage("inflate: the record ends before its stream does");
+            const size_t got = ReadPiece();
+            if (damaged_) return false; // a short read, reported as such
+            z.next_in = reinterpret_cast<Bytef*>(in_.get());
+            z.avail_in = static_cast<uInt>(got);
+        }
+        // With input and room for output, inflate either moves on or fails.
+        const int status = inflate(&z, Z_NO_FLUSH);
+        if (status == Z_STREAM_END) {
+            // Bytes of the record after the end of its stream are ignored.
+            contentEnded_ = true;
+            break;
+        }
+        if (status == Z_NEED_DICT) return Damage("inflate: the stream needs a preset dictionary");
+        if (status != Z_OK) return Damage(Concat("inflate: ", z.msg ? z.msg : zError(status)));
+    }
+    outEnd_ = kPieceSize - z.avail_out;
     return outEnd_ > 0;
 }
 

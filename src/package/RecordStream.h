@@ -5,6 +5,7 @@
 //
 // A record is a signed 32-bit length L and abs(L) bytes: a zlib stream when L > 0,
 // stored bytes otherwise. Its content is the header text, a byte 0, and the body.
+// zlib inflates the compressed records and checks their Adler-32.
 // The first records of a package (its header-block count) are the header blocks; the
 // count runs over all volumes, so a continuation volume passes the records read
 // before it. A damaged record (inflate error, short read, a length that runs past the
@@ -17,9 +18,10 @@
 #include <string_view>
 
 #include "package/ByteSource.h"
-#include "package/Inflate.h"
 #include "package/RecordHeader.h"
 #include "package/Trailer.h"
+
+struct z_stream_s;
 
 struct RecordInfo {
     RecordHeader header;
@@ -71,9 +73,6 @@ class RecordStream {
     void SetPieceHook(void (*hook)(void* context), void* context);
 
   private:
-    // Gives the inflater the next piece of the record.
-    static size_t PullInput(void* context, const uint8_t*& data);
-
     void StartContent();
     // Fills `out_` with the next content bytes; false at the end of the content or
     // when the record is damaged.
@@ -102,7 +101,9 @@ class RecordStream {
     std::unique_ptr<char[]> out_; // content, inflated or stored
     size_t outBegin_ = 0;
     size_t outEnd_ = 0;
-    std::unique_ptr<Inflater> inflater_;
+    // zlib's stream state; made once and reset for every compressed record.
+    std::unique_ptr<z_stream_s> inflater_;
+    bool inflaterReady_ = false;
 
     void (*hook_)(void*) = nullptr;
     void* hookContext_ = nullptr;
