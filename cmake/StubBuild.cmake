@@ -49,109 +49,43 @@ function(stub_move_pe_headers target)
         VERBATIM)
 endfunction()
 
-# Passes of -Oz that make the kernel larger, each measured alone on the x86_64 kernel
-# (whole-program link): partial inlining copies the head of a function into each of its
-# callers (176 bytes); partial redundancy elimination adds a computation to the paths
-# that lack it so as to drop it from a later point (112); loop header copying puts a
-# second test before each loop (80); hot and cold partitioning moves a function's rare
-# paths into a part of their own, reached by jumps both ways (48); code hoisting (32).
-# Code whose speed matters turns them on again (STUB_SPEED_PASSES, the inflater).
-set(STUB_SIZE_PASSES -fno-partial-inlining -fno-tree-pre -fno-tree-ch
-    -fno-reorder-blocks-and-partition -fno-code-hoisting)
-list(TRANSFORM STUB_SIZE_PASSES REPLACE "^-fno-" "-f" OUTPUT_VARIABLE STUB_SPEED_PASSES)
-
-# The kernel and the libraries it is made of are built for Windows without C++
-# exceptions: the program is small, single-threaded and reports failures as results,
-# so no code of ours throws or catches (a size from outside input is checked before it
-# is allocated, see support/Memory.h); none asks for an object's type at run time
-# either, so no type information is compiled in. Natively the same sources build with
-# exceptions on, for the tools that use the standard library freely.
+# The kernel and the libraries it is made of, built for size. Each setting says what it
+# gives, measured on the kernel with every role (the kernel without that one setting,
+# i686 / x86_64 bytes, 4 January 2027):
 #
-# Their code is also kept from being copied per file: std::string is compiled once
-# (support/StringInstance.h), which still pays in the kernel's whole-program link (2.5
-# KB of the x86_64 kernel). Reduced-argument variants of functions (IPA-SRA: unused
-# arguments dropped, the parts of a value or of what a reference points to passed
-# instead of the whole) do pay there: 464 bytes less on x86_64, 732 on i686, against
-# the build without them. The size build (MinSizeRel) also picks the shortest
-# instruction forms (-Oz); code whose speed matters says so where it is built (the
-# inflater). Our C++ code is not jump-threaded in that build: the threading copies
-# whole blocks of a function for each path of a condition tested twice, as a function
-# with several modes has.
-#
-# Their variables share sections (-fno-data-sections): given a section each, a variable
-# that starts as zeros lands in the file's initialised data with its zeros written out;
-# together they go to .bss, which takes no room in the file. The few constants that
-# nothing uses then stay in, fewer bytes than those zeros.
+# - No C++ exceptions and no run-time type information, with the kernel's own small
+#   runtime (kernel/LeanRuntime.cpp: allocation from the process heap, the library's
+#   failure calls end the process): the program is single-threaded and reports failures
+#   as results, so no code of ours throws or catches (a size from outside input is
+#   checked before it is allocated, see support/Memory.h). Without the runtime the
+#   library's exception machinery, demangler and thread support come in: 206,848 /
+#   152,064 bytes. Natively the same sources build with exceptions on, for the tools.
+# - -Oz, the shortest instruction forms: 1,024 / 1,536 bytes against -Os.
+# - std::string and std::string_view compiled once (support/StringInstance.h), not in
+#   every file that uses them: 3,584 / 2,560 bytes.
+# - Intermediate code beside the machine code, for the kernel's whole-program link
+#   (stub_whole_program); every other program links the machine code.
 function(stub_lean_code target)
     if(WIN32)
         target_compile_options(${target} PRIVATE
             $<$<CONFIG:MinSizeRel>:-Oz>
-            $<$<AND:$<CONFIG:MinSizeRel>,$<COMPILE_LANGUAGE:CXX>>:-fno-thread-jumps>
-            "$<$<CONFIG:MinSizeRel>:${STUB_SIZE_PASSES}>"
             "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti;-fno-threadsafe-statics;-fno-sized-deallocation>"
             "$<$<COMPILE_LANGUAGE:CXX>:-include;${PROJECT_SOURCE_DIR}/src/support/StringInstance.h>"
-            -fno-asynchronous-unwind-tables -fno-data-sections
-            # For the kernel's link (stub_whole_program), beside the machine code.
+            -fno-asynchronous-unwind-tables
             "$<$<CONFIG:MinSizeRel>:-flto;-ffat-lto-objects>")
-        # On i686 the size build pushes the arguments of a call instead of storing them
-        # into an area the function reserved up front: shorter code. GCC allows that only
-        # without its stack probes, which it puts into functions using 4000 bytes of stack
-        # or more. A function using less cannot step over the stack's guard page, so none
-        # may use more: the build fails on one that does, or that takes stack by a size
-        # known only at run time.
         if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+            # i686: the arguments of a call are pushed, not stored into an area that the
+            # function reserved up front (11,264 bytes). GCC allows that only without its
+            # stack probes, which it puts into functions using 4000 bytes of stack or
+            # more; a function using less cannot step over the stack's guard page, so
+            # none may use more: the build fails on one that does.
             target_compile_options(${target} PRIVATE
                 "$<$<CONFIG:MinSizeRel>:-mno-accumulate-outgoing-args;-mno-stack-arg-probe;-Werror=stack-usage=4000>")
-            # The stack keeps the 4-byte alignment that 32-bit Windows promises, not 16:
-            # Windows calls our window procedures and threads with no more than that
-            # anyway, and without it every call pads the stack before pushing its
-            # arguments (about 5.5 KB). A variable that asks for more alignment still
-            # gets it: the compiler then aligns that function's frame itself.
+            # i686: the stack keeps the 4-byte alignment that 32-bit Windows promises, not
+            # 16, so calls do not pad it (5,632 bytes). Windows calls our window
+            # procedures with no more than that anyway; a variable that asks for more
+            # alignment still gets it (the compiler aligns that function's frame).
             target_compile_options(${target} PRIVATE -mpreferred-stack-boundary=2)
-            # A frame pointer: a local reached through it needs no index byte, as one
-            # reached through the stack pointer does (128 bytes less code in the
-            # whole-program link).
-            target_compile_options(${target} PRIVATE
-                "$<$<CONFIG:MinSizeRel>:-fno-omit-frame-pointer>")
-            # Data aligned as the ABI asks: an array of 32 bytes or more is otherwise
-            # aligned to 32, and the assembler pads every file's constants to that.
-            target_compile_options(${target} PRIVATE -malign-data=abi)
-        else()
-            # The small code model: the link refuses implicit imports of data (see the
-            # kernel's link options), and for those alone the default medium model reaches
-            # every variable of another file through a pointer of its own. Data aligned as
-            # the ABI asks, not to 32 bytes for arrays of 32 and more.
-            target_compile_options(${target} PRIVATE -mcmodel=small -malign-data=abi)
-            # The stack is 16-byte aligned at every call on x86_64 Windows: the ABI
-            # requires it, and the system calls our window procedures and threads so. This
-            # compiler assumes otherwise by default (-mstackrealign) and gives every
-            # function with a 16-byte local (a text, a view) a frame pointer and a
-            # realignment of its stack (206 functions of the kernel).
-            target_compile_options(${target} PRIVATE -mincoming-stack-boundary=4)
-            # Unaligned 16-byte moves tuned as slow: the compiler's costs then favour
-            # general registers for 16-byte values such as text views, and its choices
-            # (which copies, which inlining) give 192 bytes less code, spread over many
-            # functions (measured on the whole-program kernel; the largest: the text
-            # concatenations, ReplaceAll, the scrambling).
-            target_compile_options(${target} PRIVATE
-                "$<$<CONFIG:MinSizeRel>:-mtune-ctrl=^sse_unaligned_load_optimal,^sse_unaligned_store_optimal>")
-            # A frame pointer. A function whose locals take more than 128 bytes reaches
-            # most of them at 4-byte displacements from the stack pointer; with a frame
-            # pointer and Windows unwind data (which the kernel's link then drops, see
-            # scripts/kernel_link_script.py) GCC points it 128 bytes into the frame, so that
-            # 256 bytes of locals are reached at 1-byte displacements. In the whole-program
-            # link (stub_whole_program) most code is inlined into functions with large
-            # frames: 1.6 KB less code than without, against 2.3 KB when only the files
-            # with the largest frames had one in the separate link.
-            target_compile_options(${target} PRIVATE
-                "$<$<CONFIG:MinSizeRel>:-fno-omit-frame-pointer;-fasynchronous-unwind-tables>")
-            # On x86_64 the functions and constants of the objects' machine code are
-            # packed end to end instead of each padded to 16 bytes (see the launcher). The
-            # kernel's whole-program link makes its code anew and does not pack it: there
-            # only its 32 named constants and 7 shared functions are padded so.
-            set(launcher ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/packed_code_compile.py)
-            set_target_properties(${target} PROPERTIES C_COMPILER_LAUNCHER "${launcher}"
-                                                       CXX_COMPILER_LAUNCHER "${launcher}")
         endif()
     endif()
 endfunction()
@@ -160,7 +94,8 @@ endfunction()
 # all of `libraries` (stub_lean_code code): the compiler sees it all at once, keeps only
 # what the entry reaches (nothing else is called from outside: -fwhole-program), inlines
 # a function into its one caller across files and drops what every caller passes alike
-# (12 KB of the x86_64 kernel, 8 KB of the i686 one, against the separate link). The
+# (27,648 bytes of the i686 kernel, 37,888 of the x86_64 one, against the separate
+# link, measured on 4 January 2027). The
 # libraries' objects are named on the command line, not their archives: the link runs
 # without the linker plugin (with it this toolchain's linker crashed on the kernel), and
 # without the plugin only the objects named take part. One partition: split into

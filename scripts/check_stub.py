@@ -5,7 +5,8 @@ a size below a limit.
 
 Usage: check_stub.py STUB.exe [--machine i386|amd64] [--below BYTES] [--print]
   --below   the file must be smaller than BYTES
-  --print   also print the size in bytes and the imported DLLs."""
+  --print   also print the size in bytes, the imported DLLs and the sections (name,
+            bytes in the file, bytes in memory)."""
 
 import struct
 import sys
@@ -17,6 +18,19 @@ GUI_SUBSYSTEM = 2
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "advapi32.dll",
                "shell32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll", "version.dll",
                "shlwapi.dll", "comdlg32.dll", "ntdll.dll"}
+
+
+def sections_of(data):
+    """(name, raw size, virtual size) of every section, in file order."""
+    e_lfanew, = struct.unpack_from("<I", data, 0x3C)
+    _, sections_count = struct.unpack_from("<HH", data, e_lfanew + 4)
+    optional_size, = struct.unpack_from("<H", data, e_lfanew + 20)
+    table = e_lfanew + 24 + optional_size
+    result = []
+    for i in range(sections_count):
+        name, virtual_size, _, raw_size = struct.unpack_from("<8sIII", data, table + 40 * i)
+        result.append((name.rstrip(b"\0").decode("ascii", "replace"), raw_size, virtual_size))
+    return result
 
 
 def imported_dlls(data):
@@ -71,6 +85,8 @@ def main(argv):
         faults.append("imports non-system DLLs: " + ", ".join(foreign))
     if "--print" in argv:
         print(f"{path}: {len(data)} bytes; imports {', '.join(dlls)}")
+        for name, raw_size, virtual_size in sections_of(data):
+            print(f"  {name:<8} {raw_size:>7} bytes in the file, {virtual_size:>7} in memory")
     for fault in faults:
         print(f"{path}: {fault}", file=sys.stderr)
     return 1 if faults else 0

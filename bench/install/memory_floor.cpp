@@ -8,7 +8,7 @@
 
 #include <commctrl.h>
 
-#include "kernel/KernelState.h"
+#include "kernel/KernelRun.h"
 #include "kernel/MainWindow.h"
 #include "kernel/RunModes.h"
 #include "support/win/CommandLine.h"
@@ -18,7 +18,8 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     PreloadUiLibraries();
     InitCommonControls();
-    SetStubClassName(MainWindowClassName());
+    KernelRun run;
+    run.className = MainWindowClassName();
     const HWND window = CreateMainWindow();
     // The window's first tick would start a run of the kernel.
     KillTimer(window, kMainTimer);

@@ -4,10 +4,11 @@
 
 #include "agent/win/AgentState.h"
 #include "agent/win/InfoFile.h"
-#include "kernel/KernelState.h"
+#include "kernel/KernelRun.h"
 #include "kernel/Launch.h"
 #include "kernel/MainWindow.h"
 #include "kernel/RunModes.h"
+#include "support/AgentCopyName.h"
 #include "support/FilePaths.h"
 #include "support/Numbers.h"
 #include "support/TextEdit.h"
@@ -22,8 +23,9 @@ namespace {
 
 constexpr DWORD kCopyStartWait = 3000;
 
-void StartHidden(const std::string& commandLine) {
-    WinExec(commandLine.c_str(), SW_HIDE);
+// WinExec's result: above 31 when the program started, else why it did not.
+unsigned StartHidden(const std::string& commandLine) {
+    return WinExec(commandLine.c_str(), SW_HIDE);
 }
 
 // Returns once the copy's process runs, or after three seconds.
@@ -47,9 +49,12 @@ void CreateAndRun_X_Exe() {
         const int64_t waitSeconds = SwitchInt("/WAIT=", 0);
         WriteLogf("Wait %lld SEC", static_cast<long long>(waitSeconds));
         WaitPumping(static_cast<uint32_t>(Clamp64(waitSeconds, 0, 86400) * 1000), 0);
-        const std::string copyPath = ExeDir(true) + "X_" + FileNamePart(ExePath());
-        CopyFileA(ExePath().c_str(), copyPath.c_str(), FALSE);
+        const std::string copyPath = ExeDir(true) + AgentCopyName(FileNamePart(ExePath()));
+        // A failed copy is not an end: the old copy, if there is one, is started instead.
+        const bool copied = CopyFileA(ExePath().c_str(), copyPath.c_str(), FALSE) != 0;
+        const DWORD copyError = copied ? 0 : GetLastError();
         WriteLog("Create X_ File ");
+        if (!copied) WriteLogf("CopyFile failed, error %lu", copyError);
 
         std::string arguments;
         const std::string transient = SwitchValue("/TRANSIENT=");
@@ -57,7 +62,8 @@ void CreateAndRun_X_Exe() {
         const std::string delay = SwitchValue("/DELAY=");
         if (!delay.empty()) arguments = " /SleepX=" + delay;
         WriteLogf("WinExec: %s%s", copyPath.c_str(), arguments.c_str());
-        StartHidden(Concat("\"", copyPath, "\"", arguments));
+        const unsigned started = StartHidden(Concat("\"", copyPath, "\"", arguments));
+        WriteLogf("WinExec result=%u (%s)", started, started > 31 ? "started" : "not started");
         // With requests to forward, give the copy time to come up.
         if (!CommandTail().empty()) WaitForCopyProcess(copyPath);
     }

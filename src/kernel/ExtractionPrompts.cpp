@@ -1,6 +1,8 @@
 #include "kernel/ExtractionPrompts.h"
 
-#include "kernel/MainWindow.h"
+#include "kernel/KernelRun.h"
+#include "package/SpaceRules.h"
+#include "package/win/PackageWin.h"
 #include "support/Lists.h"
 #include "support/Numbers.h"
 #include "support/TextEdit.h"
@@ -22,8 +24,8 @@ ExtractionPrompts::ExtractionPrompts(const TGFileInfo& package)
     : volumeText_(LangString(package, "s8",
                              "Please insert <B>DISK #<DISK_NUM></B> and press OK to continue")),
       volumeCaption_(LangString(package, kAttentionText, kAttentionText)),
-      buttons_(LangString(package, kButtonTextKey, kDefaultButtonText)), charset_(LangCharset(package)) {
-}
+      buttons_(LangString(package, kButtonTextKey, kDefaultButtonText)),
+      charset_(LangCharset(package)) {}
 
 bool ExtractionPrompts::AskForVolume(int volume) {
     const std::string text = ReplaceAllText(volumeText_, "<DISK_NUM>", DecimalText(volume));
@@ -49,5 +51,24 @@ void ExtractionPrompts::ReportFolderFailure(const std::string& folder, unsigned 
 }
 
 bool ExtractionPrompts::StopRequested() {
-    return MainLoopQuitRequested();
+    return TheRun().stop.LoopEnded();
+}
+
+bool ConfirmTempSpace(const std::string& targetDir, const TGFileInfo& package) {
+    const SpaceQuestionTexts texts{
+        LangString(package, "s2", "Zavrex will extract files to your Temp Drive (<DRIVE>)<P>"),
+        LangString(package, "s3", "Limited Free Space on your Temp Drive! (<DRIVE>)<P>"),
+        LangString(package, "s4",
+                   "<P>Estimated space required on your Temp drive is: <T>  <SPACE_REQ> MB<P>"),
+        LangString(package, "s5",
+                   "Free space available on your Temp drive is: <T>  <SPACE_AVAIL> MB<P>"),
+        LangString(package, "s6", "<P>Continue with Setup?<P>"),
+    };
+    const std::string question =
+        SpaceQuestion(texts, targetDir, package.RequiredSpace(ClusterSize(targetDir)),
+                      DiskFree(targetDir), package.AlwaysInformSpace());
+    if (question.empty()) return true;
+    return ConfirmYesNo(
+        BoxOwner(kOwnerNone), question, LangString(package, kConfirmText, kConfirmText),
+        LangString(package, kButtonTextKey, kDefaultButtonText), LangCharset(package), 0);
 }

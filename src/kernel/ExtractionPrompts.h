@@ -1,12 +1,15 @@
-// The kernel's answers to what extraction asks: the volume prompt and the failure
-// boxes in the package's language, and the end of the work once the main window is
-// gone.
+// The kernel's answers to what extraction asks: the space question, the volume prompt
+// and the failure boxes in the package's language, and the end of the work once the
+// run has ended.
 #pragma once
 
 #include <string>
 
 #include "package/FileInfo.h"
 #include "package/win/Extraction.h"
+
+// True when the run may go on: no question was needed, or the user answered Yes.
+bool ConfirmTempSpace(const std::string& targetDir, const TGFileInfo& package);
 
 class ExtractionPrompts final : public ExtractionHost {
   public:
@@ -17,7 +20,7 @@ class ExtractionPrompts final : public ExtractionHost {
     void ReportWriteFailure(const std::string& path, uint64_t bodySize,
                             unsigned long error) override;
     void ReportFolderFailure(const std::string& folder, unsigned long error) override;
-    // True once the main window has been destroyed or the main loop's end requested.
+    // True once the loop has ended (the main window destroyed, the loop's end requested).
     bool StopRequested() override;
 
     const std::string& Buttons() const { return buttons_; }

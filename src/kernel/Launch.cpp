@@ -2,8 +2,9 @@
 
 #include "agent/win/AgentSettings.h"
 #include "kernel/ExtractionPrompts.h"
-#include "kernel/KernelState.h"
+#include "kernel/KernelRun.h"
 #include "kernel/MainWindow.h"
+#include "kernel/RunModes.h"
 #include "kernel/WebInstall.h"
 #include "package/EngineCommand.h"
 #include "package/win/Extraction.h"
@@ -17,6 +18,7 @@
 #include "support/win/Handles.h"
 #include "support/win/MessagePump.h"
 #include "support/win/ProcessWindows.h"
+#include "support/win/Processes.h"
 #include "support/win/SystemInfo.h"
 #include "ui/LanguageStrings.h"
 #include "ui/MessageBoxRequest.h"
@@ -78,30 +80,42 @@ void RunPackage(HWND mainWindow) {
     KillTimer(mainWindow, kMainTimer);
     const TGFileInfo& stub = StubFileInfo();
     const std::string agentName = stub.CreatesAgent() ? stub.AgentExeName() : "";
-    if (stub.IsWebInstaller()) {
+    if (StartRoleOfThisRun() == StartRole::WebInstaller) {
         RunWebInstaller(agentName);
     } else {
-        std::string packagePath = ExePath();
         const std::string firstVolume = SwitchValue(kSpanDiskNameSwitch);
-        if (!firstVolume.empty()) packagePath = firstVolume;
         const bool hidden = HasSwitch(kHideSwitch) || stub.RunHidden();
-        ExtractAndRunSetup(SetupTempDir(), packagePath, agentName, CommandTail(), !hidden);
+        if (firstVolume.empty())
+            ExtractAndRunSetup(SetupTempDir(), *TheRun().packageFile, ExePath(), agentName,
+                               CommandTail(), !hidden);
+        else
+            ExtractAndRunSetup(SetupTempDir(), firstVolume, agentName, CommandTail(), !hidden);
     }
     RemoveTree(SetupTempDir(), false);
     PostQuitMessage(0);
 }
 
-bool ExtractAndRunSetup(const std::string& targetDirIn, const std::string& packagePath,
+bool ExtractAndRunSetup(const std::string& targetDir, const std::string& packagePath,
                         const std::string& agentName, const std::string& arguments,
                         bool foreground) {
+    const auto packageFile = OpenFileSource(packagePath);
+    return ExtractAndRunSetup(targetDir, *packageFile, packagePath, agentName, arguments,
+                              foreground);
+}
+
+bool ExtractAndRunSetup(const std::string& targetDirIn, ByteSource& packageFile,
+                        const std::string& packagePath, const std::string& agentName,
+                        const std::string& arguments, bool foreground) {
     std::string targetDir = targetDirIn;
     bool atomGone = false;
-    const TGFileInfo package(packagePath);
+    const TGFileInfo package(packageFile);
     if (package.ShowActivityBar()) ShowWindow(ActivityBarHandle(), SW_SHOW);
     const int charset = LangCharset(package);
     SetStatusText(StatusLineHandle(), LangString(package, "s1", "Extracting Files..."),
                   LangFontName(package), LangFontSize(package), charset);
-    if (!HasRoomFor(targetDir, packagePath) && FindRoomiestTempDrive()) targetDir = AltTempDir();
+    TempFolders& temp = TheRun().temp;
+    if (!HasRoomFor(targetDir, package) && temp.FindRoomiestTempDrive())
+        targetDir = temp.AltTempDir();
     DebugPrintf("========= ForegroundOp=%s ==========\r\n", TruthText(foreground));
 
     ExtractionPrompts prompts(package);
@@ -111,10 +125,10 @@ bool ExtractAndRunSetup(const std::string& targetDirIn, const std::string& packa
         if (foreground) ShowWindow(MainWindowHandle(), SW_SHOW);
         WaitPumping(1000, 1);
         // A close during the wait ends the work before it starts.
-        result = prompts.StopRequested()
-                     ? ExtractionResult::Stopped
-                     : ExtractPackage(packagePath, targetDir, agentName, MainProgressCallback,
-                                      prompts, ForcePromptEnabled(), engineName);
+        result = prompts.StopRequested() ? ExtractionResult::Stopped
+                                         : ExtractPackage(packageFile, packagePath, targetDir,
+                                                          agentName, MainProgressCallback, prompts,
+                                                          ForcePromptEnabled(), engineName);
         if (result != ExtractionResult::Stopped) WaitPumping(1000, 0);
     }
     if (result == ExtractionResult::Complete && !engineName.empty() && !prompts.StopRequested()) {
@@ -133,22 +147,8 @@ bool ExtractAndRunSetup(const std::string& targetDirIn, const std::string& packa
     } else {
         SetStubExitCode(kExitUserCancelled);
     }
-    RemoveAltTempDir();
+    temp.RemoveAltTempDir();
     return atomGone;
-}
-
-HANDLE RunProgram(const std::string& commandLine, WORD showState) {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = showState;
-    PROCESS_INFORMATION info{};
-    std::string line = commandLine; // the call may write into its command line
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info))
-        return nullptr;
-    CloseHandle(info.hThread);
-    return info.hProcess;
 }
 
 void WaitForProcessEnd(HANDLE process) {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "package/ByteSource.h"
+
 // The installer's run, started once by the main window's first timer tick; ends the
 // message loop when done.
 void RunPackage(HWND mainWindow);
@@ -15,8 +17,11 @@ void RunPackage(HWND mainWindow);
 bool ExtractAndRunSetup(const std::string& targetDir, const std::string& packagePath,
                         const std::string& agentName, const std::string& arguments,
                         bool foreground);
-// Starts `commandLine` as it is with `showState`; the process handle, or null.
-HANDLE RunProgram(const std::string& commandLine, WORD showState);
+// The same for a package that the caller holds open: its descriptor, the space test and
+// the extraction all read `packageFile` (the open file of `packagePath`).
+bool ExtractAndRunSetup(const std::string& targetDir, ByteSource& packageFile,
+                        const std::string& packagePath, const std::string& agentName,
+                        const std::string& arguments, bool foreground);
 // Returns when `process` has ended (or cannot be asked), pumping messages meanwhile.
 void WaitForProcessEnd(HANDLE process);
 // Text and font of the status line; right-to-left reading for Hebrew and Arabic.

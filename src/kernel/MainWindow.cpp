@@ -5,11 +5,9 @@
 #include "agent/win/AgentRequests.h"
 #include "agent/win/AgentState.h"
 #include "agent/win/AgentTick.h"
-#include "kernel/KernelState.h"
+#include "kernel/KernelRun.h"
 #include "kernel/Launch.h"
 #include "net/win/WinInet.h"
-#include "package/win/TempFolder.h"
-#include "support/DownloadAbort.h"
 #include "support/win/CommandLine.h"
 #include "support/win/DebugLog.h"
 #include "support/win/FileRemoval.h"
@@ -25,13 +23,6 @@ namespace {
 constexpr DWORD kMainWindowStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN; // 0x2C80000
 constexpr DWORD kChildVisible = WS_CHILD | WS_VISIBLE;
 
-HWND g_mainWindow = nullptr;
-HWND g_statusLine = nullptr;
-HWND g_progressBar = nullptr;
-HWND g_activityBar = nullptr;
-bool g_quit = false;
-// The installer's run of its package has ended (its exit code is set).
-bool g_packageRunEnded = false;
 FontHandle g_statusFont;
 
 HWND CreateChild(HWND parent, const char* className, DWORD style, int x, int y, int width,
@@ -44,10 +35,13 @@ HWND CreateChild(HWND parent, const char* className, DWORD style, int x, int y, 
 // and Arabic put the activity bar on the left and the text to its right.
 void CreateControls(HWND window) {
     const bool mirrored = IsRightToLeftCharset(LangCharset(StubFileInfo()));
-    g_statusLine = CreateChild(window, "Static", kChildVisible, mirrored ? 122 : 70, 20, 340, 18);
-    g_progressBar = CreateChild(window, PROGRESS_CLASSA, kChildVisible, 70, 38, 392, 13);
-    g_activityBar = CreateChild(window, PROGRESS_CLASSA, WS_CHILD, mirrored ? 70 : 416, 20, 46, 13);
-    HoldUnseenSteps(g_progressBar, g_activityBar);
+    MainWindowParts& parts = TheRun().windows;
+    parts.statusLine =
+        CreateChild(window, "Static", kChildVisible, mirrored ? 122 : 70, 20, 340, 18);
+    parts.progressBar = CreateChild(window, PROGRESS_CLASSA, kChildVisible, 70, 38, 392, 13);
+    parts.activityBar =
+        CreateChild(window, PROGRESS_CLASSA, WS_CHILD, mirrored ? 70 : 416, 20, 46, 13);
+    HoldUnseenSteps(parts.progressBar, parts.activityBar);
     SetTimer(window, kMainTimer, 1000, nullptr);
     SetStatusFont(CreateFontA(-11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kDefaultFontName));
 }
@@ -65,12 +59,12 @@ void Paint(HWND window) {
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        g_mainWindow = window;
+        TheRun().windows.window = window;
         CreateControls(window);
         break;
     case WM_DESTROY:
         DestroyMainWindow();
-        g_mainWindow = nullptr;
+        TheRun().windows.window = nullptr;
         break;
     case WM_PAINT:
         Paint(window);
@@ -86,7 +80,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             AgentTimerTick();
         } else {
             RunPackage(window);
-            g_packageRunEnded = true;
+            TheRun().packageRunEnded = true;
         }
         break;
     case wm_ShutDown:
@@ -119,14 +113,14 @@ void RunMessageLoop() {
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
-        if (g_quit) break;
+        if (TheRun().stop.LoopEnded()) break;
     }
 }
 
 } // namespace
 
 HWND CreateMainWindow() {
-    g_quit = false;
+    TheRun().stop = StopRequest();
     const WNDCLASSA windowClass = MainWindowClass();
     RegisterClassA(&windowClass);
     const POINT at = CenterInWorkArea(kMainWindowWidth, kMainWindowHeight);
@@ -151,54 +145,52 @@ void RunMainWindow() {
     // The class goes with its window; its destruction finds the folder already removed.
     if (IsWindow(window)) DestroyWindow(window);
     UnregisterClassA(StubClassName().c_str(), GetModuleHandleA(nullptr));
-    SetDownloadAbort(true);
+    TheRun().stop.EndRun();
     // Nothing downloads after the loop.
     UnloadWinINet();
     NotifyPartner(43, 0);
 }
 
 HWND MainWindowHandle() {
-    return g_mainWindow;
+    return TheRun().windows.window;
 }
 HWND StatusLineHandle() {
-    return g_statusLine;
+    return TheRun().windows.statusLine;
 }
 HWND ProgressBarHandle() {
-    return g_progressBar;
+    return TheRun().windows.progressBar;
 }
 HWND ActivityBarHandle() {
-    return g_activityBar;
-}
-bool MainLoopQuitRequested() {
-    return g_quit;
+    return TheRun().windows.activityBar;
 }
 
 void EndMainLoop() {
     PostQuitMessage(0);
-    g_quit = true;
+    TheRun().stop.EndLoop();
 }
 
 bool CloseMainWindow() {
     WriteLog(".. CloseMainWindow() - Start");
-    const bool abortWasSet = DownloadAbortRequested();
-    if (!abortWasSet) SetDownloadAbort(true);
+    StopRequest& stop = TheRun().stop;
+    const bool workWasStopped = stop.WorkStopped();
+    if (!workWasStopped) stop.StopWork();
     WriteLog(".. CloseMainWindow() - End");
-    return abortWasSet;
+    return workWasStopped;
 }
 
 void DestroyMainWindow() {
     WriteLog(".. DestroyMainWindow() - Start");
     // An installer closed before its package has run: cancelled by the user, unless an
     // engine still runs and passes its own code on when it ends.
-    if (!ThisIs_AutoUpdateProg() && !g_packageRunEnded) SetStubExitCode(kExitUserCancelled);
-    SetDownloadAbort(true);
+    if (!ThisIs_AutoUpdateProg() && !TheRun().packageRunEnded) SetStubExitCode(kExitUserCancelled);
+    TheRun().stop.EndRun();
     RemoveTree(SetupTempDir(), false);
     PostQuitMessage(0);
-    g_quit = true;
     WriteLog(".. DestroyMainWindow() - End");
 }
 
 void SetStatusFont(HFONT font) {
-    if (g_statusLine) SendMessageA(g_statusLine, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (const HWND statusLine = StatusLineHandle())
+        SendMessageA(statusLine, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     g_statusFont.Reset(font);
 }

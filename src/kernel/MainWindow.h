@@ -19,23 +19,22 @@ inline constexpr UINT_PTR kMainTimer = 1;
 // controls and timer; null when it cannot be created.
 HWND CreateMainWindow();
 // Creates the window, runs its message loop until the run is over, then stops the
-// timer, sets the download abort and tells a partner that the loop has ended.
+// timer, ends the run's work and tells a partner that the loop has ended.
 void RunMainWindow();
 
 HWND MainWindowHandle();
 HWND StatusLineHandle();
 HWND ProgressBarHandle();
 HWND ActivityBarHandle();
-// Set by DestroyMainWindow and EndMainLoop: the message loop ends.
-bool MainLoopQuitRequested();
 // Ends the message loop once the message in hand has been handled. A quit message
 // alone would not do: a wait inside the handling pumps it away.
 void EndMainLoop();
 
-// First close request: only asks a running download to stop (false). Later ones: true,
-// the window may be destroyed.
+// First close request: only asks the work in hand (a download) to stop (false). Later
+// ones: true, the window may be destroyed.
 bool CloseMainWindow();
-// The window's destruction: stops downloads, removes the temporary folder, ends the loop.
+// The window's destruction: ends the run's work, removes the temporary folder, ends the
+// loop.
 void DestroyMainWindow();
 
 // The progress callback that the window serves (see support/Progress.h): mode 0 sets

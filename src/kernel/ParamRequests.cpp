@@ -4,6 +4,7 @@
 #include "agent/win/InfoFile.h"
 #include "kernel/MainWindow.h"
 #include "kernel/StubMain.h"
+#include "support/AgentCopyName.h"
 #include "support/FilePaths.h"
 #include "support/Lists.h"
 #include "support/Numbers.h"
@@ -32,7 +33,7 @@ void Post(const std::string& copyPath, UINT message, WPARAM wParam, LPARAM lPara
 bool HandleParamOK(bool xCopyWasRunning) {
     WriteLog("HandleParamOK() --- Start");
     bool posted = false;
-    const std::string copyPath = Concat(ExeDir(true), "X_", FileNamePart(ExePath()));
+    const std::string copyPath = ExeDir(true) + AgentCopyName(FileNamePart(ExePath()));
     const bool copyExists = PathExists(copyPath);
 
     const int64_t stop = SwitchInt("/STOP=", -1);

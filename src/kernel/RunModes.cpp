@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-#include "kernel/KernelState.h"
+#include "kernel/KernelRun.h"
+#include "support/AgentCopyName.h"
 #include "support/FilePaths.h"
 #include "support/Switches.h"
 #include "support/win/CommandLine.h"
@@ -11,8 +12,6 @@
 namespace {
 
 constexpr char kAgentClassPrefix[] = ".AutoUpdate.";
-
-StartRole g_role = StartRole::Installer;
 
 } // namespace
 
@@ -23,16 +22,17 @@ void DecideStartRoleOfThisRun() {
     facts.fileName = FileNamePart(ExePath());
     facts.agentExeName = package.AgentExeName();
     facts.cdSpanned = package.IsCdSpanned();
+    facts.webInstaller = package.IsWebInstaller();
     facts.spanLevel = SwitchInt(kSpanLevelSwitch, 1);
-    g_role = DecideStartRole(facts);
+    TheRun().role = DecideStartRole(facts);
 }
 
 StartRole StartRoleOfThisRun() {
-    return g_role;
+    return TheRun().role;
 }
 
 std::string AgentCopyClassName() {
-    return kAgentClassPrefix + FileBaseName("X_" + StubFileInfo().AgentExeName(), true);
+    return kAgentClassPrefix + FileBaseName(AgentCopyName(StubFileInfo().AgentExeName()), true);
 }
 
 bool X_ExeIsRunning() {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "package/win/TempFolder.h"
+#include "kernel/KernelRun.h"
 #include "support/FilePaths.h"
 #include "support/TextEdit.h"
 #include "support/TextSearch.h"

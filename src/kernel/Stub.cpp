@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "kernel/KernelState.h"
 #include "kernel/StubMain.h"
 #include "support/win/DebugOutput.h"
 #include "support/win/SystemInfo.h"
@@ -33,8 +32,10 @@ constexpr int GuiApp = 2;
 // register the list of destructor functions, .dtors, which nothing here has.)
 void RunGlobalConstructors() {
     std::size_t count = 0;
-    while (__CTOR_LIST__[count + 1]) ++count;
-    for (; count > 0; --count) __CTOR_LIST__[count]();
+    while (__CTOR_LIST__[count + 1])
+        ++count;
+    for (; count > 0; --count)
+        __CTOR_LIST__[count]();
 }
 } // namespace
 
@@ -59,8 +60,8 @@ WinMainCRTStartup() {
     // The language section of the package follows the user's locale.
     UseSystemLanguage();
     SetDebugSource(2);
-    StubMain();
+    const uint32_t exitCode = StubMain();
     // The C runtime's exit runs the destructors of the globals and passes all 32 bits on
     // to ExitProcess.
-    std::exit(static_cast<int>(StubExitCode()));
+    std::exit(static_cast<int>(exitCode));
 }

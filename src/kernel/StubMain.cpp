@@ -5,7 +5,7 @@
 #include "agent/win/AgentState.h"
 #include "agent/win/InfoFile.h"
 #include "kernel/AgentCopy.h"
-#include "kernel/KernelState.h"
+#include "kernel/KernelRun.h"
 #include "kernel/MainWindow.h"
 #include "kernel/RunModes.h"
 #include "kernel/SpanRelaunch.h"
@@ -17,10 +17,12 @@
 #include "support/win/SelfDelete.h"
 #include "support/win/SystemInfo.h"
 
-void StubMain() {
+uint32_t StubMain() {
     const char* const commandLine = GetCommandLineA();
     DebugPrintf("%lu ==== STUB START ====> %s<\r\n", GetCurrentProcessId(), commandLine);
-    OpenStubFileInfo();
+    KernelRun run;
+    run.packageFile = OpenFileSource(ExePath());
+    run.descriptor = TGFileInfo(*run.packageFile);
     DecideStartRoleOfThisRun();
     SetLogEnabled(ThisIs_AutoUpdateProg() && StubFileInfo().AgentLogOn());
     if (StartRoleOfThisRun() == StartRole::AgentCopy) SetLogIndent(" X ");
@@ -33,17 +35,17 @@ void StubMain() {
 
     DoRunStubWin();
 
-    ReleaseStubFileInfo();
     DebugPrintf("%lu ==== STUB END ====> %s<\r\n", GetCurrentProcessId(), commandLine);
     DebugPrintf("\r\n");
     WriteLogf("=== EXIT === %s", ExePath().c_str());
     WriteLog("");
+    return run.exitCode;
 }
 
 void DoRunStubWin() {
     WriteLog("DoRunStubWin() --- Start");
     const StartRole role = StartRoleOfThisRun();
-    SetStubClassName(MainWindowClassName());
+    TheRun().className = MainWindowClassName();
     const bool xCopyWasRunning = X_ExeIsRunning();
     WriteLogf("X_ExeIsRunning=%s", TruthText(X_ExeIsRunning()));
     WriteLogf("ThisIs_Plain_AutoUpdate_Exe=%s", TruthText(role == StartRole::PlainAgent));
@@ -73,6 +75,7 @@ void DoRunStubWin() {
             DeleteMySelf(true);
             break;
         case StartRole::Installer:
+        case StartRole::WebInstaller:
         case StartRole::AgentOtherName:
             RunMainWindow();
             break;

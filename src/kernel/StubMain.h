@@ -2,7 +2,10 @@
 // the requests that a plain agent forwards to its running copy.
 #pragma once
 
-void StubMain();
+#include <cstdint>
+
+// The whole run; returns the exit code of the process.
+uint32_t StubMain();
 void DoRunStubWin();
 // Posts the command line's requests ("/STOP=", "/WM_MSG=", "/TEST=") to the agent
 // copy; true when at least one was posted.

@@ -2,15 +2,13 @@
 
 #include <windows.h>
 
-#include "kernel/KernelState.h"
+#include "kernel/KernelRun.h"
 #include "kernel/Launch.h"
 #include "kernel/MainWindow.h"
 #include "net/ErrorPage.h"
 #include "net/win/HttpClient.h"
 #include "package/SpaceRules.h"
 #include "package/Trailer.h"
-#include "package/win/TempFolder.h"
-#include "support/DownloadAbort.h"
 #include "support/FilePaths.h"
 #include "support/Lists.h"
 #include "support/Numbers.h"
@@ -29,7 +27,6 @@
 
 namespace {
 
-constexpr char kDeclined[] = "!";
 // A certificate that follows the package is at most this long; a longer tail is kept.
 constexpr uint64_t kCertificateLimit = 10000;
 // Trailer byte 69 (IsAutoUpdateProg) lies this many bytes before the end of the file.
@@ -100,47 +97,49 @@ void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
             declined = !ConfirmYesNo(BoxOwner(kOwnerNone), text,
                                      LangString(self, kConfirmText, kConfirmText), buttons, charset,
                                      0); // no time-out
-            if (declined) errorText = kDeclined;
         }
+        // No connection is said even after a No.
         std::string reason;
         if (!InternetConnected(reason)) {
             errorText =
                 LangString(self, "s12", "No valid Internet Connection.<p>Can not Download File!");
             if (!reason.empty()) Append(errorText, "<P><P>", reason);
         }
-        SetDownloadAbort(false);
+        StopRequest& stop = TheRun().stop;
+        stop.StartWork();
         target = TempDir(true) + fileName;
-        if (errorText.empty()) {
+        if (!declined && errorText.empty()) {
             // A file of that name left by an earlier run that did not end is never
             // checked or run in place of this download.
             DeleteFileA(target.c_str());
             std::string content;
             HTTP_DownloadFile_Incremental(hide ? nullptr : MainWindowHandle(), url, target, content,
-                                          MainProgressCallback, errorText);
+                                          MainProgressCallback, stop, errorText);
             // A download that ended without a text but without the whole file (a body
             // cut short) has nothing to check: its partial file waits for the next run.
             if (errorText.empty() && !PathExists(target)) errorText = OpenFailureText(url);
         }
-        if (errorText.empty()) deleteAfter = true;
-        if (!MainLoopQuitRequested()) {
+        if (!declined && errorText.empty()) deleteAfter = true;
+        if (!stop.LoopEnded()) {
             WaitPumping(300, 0);
             MainProgressCallback(0, 0, 10, 0, 1, std::string());
             WaitPumping(700, 0);
         }
     }
 
-    if (errorText.empty() && !BelongsToThisInstaller(target))
+    const bool loopEnded = TheRun().stop.LoopEnded();
+    if (!declined && errorText.empty() && !BelongsToThisInstaller(target))
         errorText = Check404Page(target, {}, url, kBadTokenText);
-    if (errorText.empty() && !MainLoopQuitRequested())
+    if (!declined && errorText.empty() && !loopEnded)
         ExtractAndRunSetup(tempFolder, target, std::string(), CommandTail(), !hide);
     if (deleteAfter) DeleteFileA(target.c_str());
 
-    if (errorText.empty()) return;
+    if (!declined && errorText.empty()) return;
     // No engine ran: the user declined or stopped the download, or it failed.
-    const bool cancelled = declined || errorText == kDownloadAbortedText || MainLoopQuitRequested();
+    const bool cancelled = declined || errorText == kDownloadAbortedText || loopEnded;
     SetStubExitCode(cancelled ? kExitUserCancelled : kExitInstallFailure);
     // A closed window ends the work without a further box.
-    if (errorText != kDeclined && !MainLoopQuitRequested())
+    if (!errorText.empty() && !loopEnded)
         ErrorBox(BoxOwner(kOwnerNone), errorText, LangString(self, kErrorText, kErrorText), buttons,
                  charset);
 }

@@ -1,5 +1,6 @@
 #include "support/LogText.h"
 
+#include "support/AgentCopyName.h"
 #include "support/FilePaths.h"
 #include "support/Numbers.h"
 #include "support/PathText.h"
@@ -20,7 +21,8 @@ std::string LogLineText(std::string_view timeText, uint32_t threadId, std::strin
 std::string LogFileNameFor(std::string_view exePath) {
     const size_t folderLength = FolderPartLength(exePath);
     std::string name(exePath.substr(folderLength));
-    if (!StartsWith("X_", name, false)) name.insert(0, "X_");
+    // The plain agent and its copy write one log, named after the copy.
+    if (!StartsWith(kAgentCopyPrefix, name, false)) name = AgentCopyName(name);
     return SetTrailingBackslash(exePath.substr(0, folderLength), true) +
            ChangeFileExtension(name, ".log");
 }

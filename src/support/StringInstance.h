@@ -8,15 +8,6 @@
 // stub_lean_code); inline members are still inlined where they are used.
 #pragma once
 
-// The library's own failure messages only reach its __throw_ functions, which these
-// programs define to abort without reading them (kernel/LeanRuntime.cpp): one empty
-// text stands in for all of them, instead of texts never shown in every file that uses
-// the string members (over a kilobyte on x86_64).
-#include <bits/c++config.h>
-#undef __N
-extern const char kUnreadLibraryMessage[];
-#define __N(msgid) (+kUnreadLibraryMessage)
-
 #include <string>
 #include <string_view>
 

@@ -112,6 +112,9 @@ class Agent(agentkit.AgentCase):
         self.assertTrue(self.copy_gone())
         text = self.log_text()
         self.assertEqual(text.count("WinExec: "), 1, text)
+        # The plain agent says whether its copy started.
+        self.assertEqual(text.count("WinExec result="), 1, text)
+        self.assertRegex(text, r"WinExec result=(3[2-9]|[4-9]\d|\d{3,}) \(started\)")
         # One log for both: the copy's lines (" X ") start between those of the first
         # plain agent and those of the second.
         lines = text.splitlines()

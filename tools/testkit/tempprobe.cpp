@@ -18,12 +18,13 @@ int main(int argc, char** argv) {
         SetEnvironmentVariableA("TMP", argv[1]);
         SetEnvironmentVariableA("TEMP", argv[1]);
     }
-    const bool roomier = FindRoomiestTempDrive();
-    const std::string alt = AltTempDir();
+    TempFolders folders;
+    const bool roomier = folders.FindRoomiestTempDrive();
+    const std::string alt = folders.AltTempDir();
     std::printf("ROOMIER=%d\nALT=%s\nALT_MADE=%d\n", roomier ? 1 : 0, alt.c_str(),
                 FolderExists(alt) ? 1 : 0);
-    RemoveAltTempDir();
+    folders.RemoveAltTempDir();
     std::printf("ALT_LEFT=%d\nSAME_ALT=%d\n", FolderExists(alt) ? 1 : 0,
-                AltTempDir() == alt ? 1 : 0);
+                folders.AltTempDir() == alt ? 1 : 0);
     return 0;
 }

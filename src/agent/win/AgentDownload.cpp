@@ -4,16 +4,13 @@
 
 #include "agent/UpdateDecision.h"
 #include "agent/win/AgentBoxes.h"
+#include "agent/win/AgentHost.h"
 #include "agent/win/AgentSettings.h"
 #include "agent/win/AgentState.h"
 #include "agent/win/InfoFile.h"
 #include "agent/win/SignedInfo.h"
-#include "kernel/KernelState.h"
-#include "kernel/Launch.h"
-#include "kernel/MainWindow.h"
 #include "net/ErrorPage.h"
 #include "net/win/HttpClient.h"
-#include "support/DownloadAbort.h"
 #include "support/FilePaths.h"
 #include "support/Numbers.h"
 #include "support/TextEdit.h"
@@ -37,21 +34,22 @@ bool IsLocalPath(const std::string& path) {
 
 // Fills the bar in three seconds, as a local copy is too quick to be seen.
 void ShowLocalProgress() {
-    MainProgressCallback(0, 0, 10, 0, 1, {});
+    const ProgressCallback progress = TheAgentHost().Progress();
+    progress(0, 0, 10, 0, 1, {});
     for (int step = 0; step < 10; ++step) {
-        MainProgressCallback(1, 0, 0, 0, 0, {});
+        progress(1, 0, 0, 0, 0, {});
         WaitPumping(300, 0);
     }
-    MainProgressCallback(0, 0, 0, 0, 0, {});
+    progress(0, 0, 0, 0, 0, {});
 }
 
 // The text of a failed UPDATE or INFORM download.
 std::string DownloadFailureText(const std::string& path) {
-    if (DownloadAbortRequested()) return ReadAgentText("s3", "File Download Aborted!");
+    if (TheAgentHost().Stop().WorkStopped()) return ReadAgentText("s3", "File Download Aborted!");
     const bool local = IsLocalPath(path);
-    return Concat(path, "<P><P>",
-                  ReadAgentText(local ? "s4" : "s5",
-                                local ? "File not Found!" : "Unable to Download File!"));
+    return Concat(
+        path, "<P><P>",
+        ReadAgentText(local ? "s4" : "s5", local ? "File not Found!" : "Unable to Download File!"));
 }
 
 } // namespace
@@ -75,7 +73,8 @@ bool DownloadFileAU(std::string source, const std::string& fileNameGiven, Downlo
     const bool interactive = IsInteractiveCheck();
     const bool visible =
         kind == kUpdateDownload && AgentOption(kConfirmBeforeDownload) && !interactive;
-    if (visible) ShowWindow(MainWindowHandle(), SW_SHOW);
+    AgentHost& host = TheAgentHost();
+    if (visible) ShowWindow(host.Window(), SW_SHOW);
     ShowDownloadStatus(kind);
 
     if (exists) {
@@ -88,14 +87,14 @@ bool DownloadFileAU(std::string source, const std::string& fileNameGiven, Downlo
     } else if (!testMode && InternetConnected()) {
         WaitPumping(500, 0);
         path = Concat(source, "/", fileName);
-        SetDownloadAbort(false);
+        host.Stop().StartWork();
         if (kind != kInfoDownload) localFile = ExeDir(true) + fileName;
-        HTTP_DownloadFile_Incremental(interactive ? MainWindowHandle() : nullptr, path, localFile,
-                                      content, MainProgressCallback, errorText);
+        HTTP_DownloadFile_Incremental(interactive ? host.Window() : nullptr, path, localFile,
+                                      content, host.Progress(), host.Stop(), errorText);
         WaitPumping(500, 0);
     }
 
-    if (visible) ShowWindow(MainWindowHandle(), SW_HIDE);
+    if (visible) ShowWindow(host.Window(), SW_HIDE);
     WriteLogf("Download END:   %s", path.c_str());
 
     if (kind == kInfoDownload) {
@@ -139,7 +138,7 @@ void ShowDownloadStatus(int kind) {
         text = ReadAgentText(entry[0], entry[1]);
     }
     const AgentFont font = ReadAgentFont();
-    SetStatusText(StatusLineHandle(), text, font.name, font.size, font.charset);
+    TheAgentHost().ShowStatus(text, font.name, font.size, font.charset);
 }
 
 bool CheckDownloadSize(std::string source, const std::string& updateName,

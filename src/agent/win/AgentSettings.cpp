@@ -1,7 +1,7 @@
 #include "agent/win/AgentSettings.h"
 
+#include "agent/win/AgentHost.h"
 #include "agent/win/InfoFile.h"
-#include "kernel/KernelState.h"
 #include "paths/DateSerial.h"
 #include "support/Lists.h"
 #include "support/win/IniFiles.h"
@@ -23,11 +23,11 @@ std::string Text(const char* section, const char* key, const char* defaultValue)
 } // namespace
 
 std::string InfoFilePath() {
-    return ExeDir(true) + StubFileInfo().InfoFileName();
+    return ExeDir(true) + TheAgentHost().Package().InfoFileName();
 }
 
 std::string SettingsFilePath() {
-    return ExeDir(true) + StubFileInfo().SettingsFileName();
+    return ExeDir(true) + TheAgentHost().Package().SettingsFileName();
 }
 
 int64_t ReadOriginalNumber(OriginalNumber key) {

@@ -4,14 +4,12 @@
 
 #include "agent/win/AgentBoxes.h"
 #include "agent/win/AgentDownload.h"
+#include "agent/win/AgentHost.h"
 #include "agent/win/AgentSettings.h"
 #include "agent/win/AgentState.h"
 #include "agent/win/InfoFile.h"
 #include "agent/win/UpdateCheck.h"
 #include "agent/win/UpdateCycle.h"
-#include "kernel/AgentCopy.h"
-#include "kernel/KernelState.h"
-#include "kernel/MainWindow.h"
 #include "net/win/HttpClient.h"
 #include "paths/DateSerial.h"
 #include "paths/win/LocalClock.h"
@@ -64,7 +62,7 @@ void AgentTimerTick() {
     } else {
         SetAgentState(kAgentIdle);
         const TickStart start = StartTick(schedule);
-        if (start.endAgent) EndMainLoop();
+        if (start.endAgent) TheAgentHost().EndLoop();
         DebugPrintf("%lu AutoUpdateTimerCount=%lld\r\n", GetCurrentProcessId(),
                     static_cast<long long>(schedule.tickCount));
         if (start.considerCheck) {
@@ -102,7 +100,7 @@ int ShotTimeStatus() {
 
 void ConfirmCheck(int& status) {
     const bool testMode = CheckTestMode(true);
-    const std::string source = testMode ? TestModeUrl() : StubFileInfo().UpdateUrl();
+    const std::string source = testMode ? TestModeUrl() : TheAgentHost().Package().UpdateUrl();
     std::string part2 = ReadAgentText("s23", "");
     if (source.size() < 2 || source[1] == ':') part2.clear();
     std::string question = ReadAgentText("s22", "") + part2 + ReadAgentText("s24", "");
@@ -118,11 +116,11 @@ void PerformShot() {
     CheckTestMode(true);
     bool handled = false;
     SetAgentState(kAgentChecking);
-    NotifyPartner(kCheckingInfo, kBefore);
+    TheAgentHost().NotifyPartner(kCheckingInfo, kBefore);
     std::string infoError;
-    const bool infoOk =
-        DownloadFileAU(StubFileInfo().UpdateUrl(), InfoFilePath(), kInfoDownload, infoError);
-    NotifyPartner(kCheckingInfo, kAfter);
+    const bool infoOk = DownloadFileAU(TheAgentHost().Package().UpdateUrl(), InfoFilePath(),
+                                       kInfoDownload, infoError);
+    TheAgentHost().NotifyPartner(kCheckingInfo, kAfter);
     SetProbeSecondsLast(NowSeconds());
 
     int code = 0;
@@ -135,22 +133,22 @@ void PerformShot() {
         if (IsAutoInform()) {
             PerformAutoInform();
         } else if (PerformAutoUpdate()) {
-            ReStartAutoUpdateExe();
+            TheAgentHost().RestartAgent();
         }
         DebugPrintf(" ==== PerformShot-2 ====\r\n");
     }
     if (IsInteractiveCheck()) {
         WaitPumping(1000, 0);
-        ShowWindow(MainWindowHandle(), SW_HIDE);
+        ShowWindow(TheAgentHost().Window(), SW_HIDE);
         if (!handled) ReportUnhandledCheck(infoError, code, codeText);
     }
 }
 
 bool JustDownloadInfoFile() {
-    NotifyPartner(kCheckingInfo, kBefore);
+    TheAgentHost().NotifyPartner(kCheckingInfo, kBefore);
     std::string unused;
     const bool ready =
-        DownloadFileAU(StubFileInfo().UpdateUrl(), InfoFilePath(), kInfoDownload, unused);
-    NotifyPartner(kCheckingInfo, kAfter);
+        DownloadFileAU(TheAgentHost().Package().UpdateUrl(), InfoFilePath(), kInfoDownload, unused);
+    TheAgentHost().NotifyPartner(kCheckingInfo, kAfter);
     return ready;
 }

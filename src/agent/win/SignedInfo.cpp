@@ -1,6 +1,6 @@
 #include "agent/win/SignedInfo.h"
 
-#include "kernel/KernelState.h"
+#include "agent/win/AgentHost.h"
 #include "net/win/HttpClient.h"
 #include "support/TextEdit.h"
 #include "support/win/DebugLog.h"
@@ -9,15 +9,15 @@
 
 bool InfoSignatureAccepted(const std::string& content, const std::string& source,
                            const std::string& fileName, bool fromFolder) {
-    const std::string key = StubFileInfo().UpdatePublicKey();
+    const std::string key = TheAgentHost().Package().UpdatePublicKey();
     if (key.empty()) return true;
     std::string signature;
     if (fromFolder) {
         signature = ReadFilePart(Concat(source, "\\", fileName, ".sig"));
     } else {
         std::string error;
-        HTTP_DownloadFile_Incremental(nullptr, Concat(source, "/", fileName, ".sig"), {},
-                                      signature, nullptr, error);
+        HTTP_DownloadFile_Incremental(nullptr, Concat(source, "/", fileName, ".sig"), {}, signature,
+                                      nullptr, TheAgentHost().Stop(), error);
         if (!error.empty()) signature.clear();
     }
     const bool valid = !signature.empty() && InfoSignatureValid(content, signature, key);

@@ -6,12 +6,10 @@
 #include "agent/UpdatePins.h"
 #include "agent/win/AgentBoxes.h"
 #include "agent/win/AgentDownload.h"
+#include "agent/win/AgentHost.h"
 #include "agent/win/AgentSettings.h"
 #include "agent/win/AgentState.h"
 #include "agent/win/InfoFile.h"
-#include "kernel/KernelState.h"
-#include "kernel/Launch.h"
-#include "kernel/MainWindow.h"
 #include "package/win/TempFolder.h"
 #include "paths/win/InstallFolders.h"
 #include "paths/win/MachineMacros.h"
@@ -69,7 +67,8 @@ void ShutDownProduct(const std::string& process) {
     if (method == "Issue a Message Box") {
         const std::string close = AgentTextNaming("s15", FileNamePart(process));
         DebugPrintf("s1=%s<\r\n", close.c_str());
-        while (IsProcessRunning(process)) AgentAttentionBox(kOwnerNone, close);
+        while (IsProcessRunning(process))
+            AgentAttentionBox(kOwnerNone, close);
     }
     WriteLogf("Shut Down Process() - START  (%s)  Method: %s", process.c_str(), method.c_str());
     TraceUpdateStep(8);
@@ -89,10 +88,10 @@ bool CheckDownloadedToken(const std::string& fileName, int kind) {
     if (!update && kind != kInformDownload) return false;
     const std::string token = update ? TGFileInfo(fileName).PackageToken()
                                      : ParseInformFile(ReadFilePart(fileName)).token;
-    if (token != StubFileInfo().PackageToken()) return false;
+    if (token != TheAgentHost().Package().PackageToken()) return false;
     // With an update key the signed INFO file pins the file it announces: a token is
     // no proof against a swapped file, and what is downloaded here gets run.
-    if (StubFileInfo().UpdatePublicKey().empty()) return true;
+    if (TheAgentHost().Package().UpdatePublicKey().empty()) return true;
     const std::string pin =
         update ? ReadInfoText(kUpdateFilePinSection.data(), kUpdateFilePinKey.data())
                : ReadInfoText(kInformFilePinSection.data(), kInformFilePinKey.data());
@@ -111,17 +110,16 @@ bool PerformAutoUpdate() {
         const bool forceDownloadNotice = AgentOption(kForceDownloadNotice);
         const char* offerKey = forceDownloadNotice ? (confirmInstall ? "s19" : "s18")
                                                    : (confirmInstall ? "s13" : "s12");
-        const std::string offer =
-            ReplaceAll(ReadAgentText("s11", "") + ReadAgentText(offerKey, ""), "PROG_NAME",
-                       programName);
+        const std::string offer = ReplaceAll(ReadAgentText("s11", "") + ReadAgentText(offerKey, ""),
+                                             "PROG_NAME", programName);
         if (AskOrInform(AgentOption(kConfirmBeforeDownload), forceDownloadNotice, offer, 500)) {
             TraceUpdateStep(6);
             SetAgentState(kAgentDownloading);
-            NotifyPartner(kDownloadingFile, kBefore);
+            TheAgentHost().NotifyPartner(kDownloadingFile, kBefore);
             std::string error;
             const bool ready =
                 DownloadFileAU(DownloadUrlUpdate(), updateName, kUpdateDownload, error);
-            NotifyPartner(kDownloadingFile, kAfter);
+            TheAgentHost().NotifyPartner(kDownloadingFile, kAfter);
             const bool forceInstallNotice = AgentOption(kForceInstallNotice);
             const std::string ask =
                 AgentTextNaming(forceInstallNotice ? "s20" : "s14", programName);
@@ -138,15 +136,16 @@ bool PerformAutoUpdate() {
 
                 const std::string updateFile = ExeDir(true) + updateName;
                 SetAgentState(kAgentInstalling);
-                NotifyPartner(kRunningSetup, kBefore);
+                TheAgentHost().NotifyPartner(kRunningSetup, kBefore);
                 TraceUpdateStep(10);
-                installed = ExtractAndRunSetup(
-                    SetupTempDir(), updateFile, StubFileInfo().AgentExeName(),
+                installed = TheAgentHost().ExtractAndRunSetup(
+                    TheAgentHost().Temp().SetupTempDir(), updateFile,
+                    TheAgentHost().Package().AgentExeName(),
                     Concat("/OriginalInfoFile=\"", InfoFilePath(), "\""),
                     !AgentOption(kBackgroundUpdate));
-                RemoveTree(SetupTempDir(), false);
+                RemoveTree(TheAgentHost().Temp().SetupTempDir(), false);
                 TraceUpdateStep(11);
-                NotifyPartner(kRunningSetup, kAfter);
+                TheAgentHost().NotifyPartner(kRunningSetup, kAfter);
                 if (installed) SetVersionOriginal(VersionNew());
                 DeleteFileA(updateFile.c_str());
 
@@ -179,11 +178,10 @@ bool PerformAutoInform() {
     if (!DownloadUrlUpdate().empty() && !informName.empty()) {
         DebugPrintf(" ==== PerformAutoInform-2 ====\r\n");
         SetAgentState(kAgentDownloading);
-        NotifyPartner(kDownloadingFile, kBefore);
+        TheAgentHost().NotifyPartner(kDownloadingFile, kBefore);
         std::string unused;
-        const bool ready =
-            DownloadFileAU(DownloadUrlUpdate(), informName, kInformDownload, unused);
-        NotifyPartner(kDownloadingFile, kAfter);
+        const bool ready = DownloadFileAU(DownloadUrlUpdate(), informName, kInformDownload, unused);
+        TheAgentHost().NotifyPartner(kDownloadingFile, kAfter);
         if (ready) {
             DebugPrintf(" ==== PerformAutoInform-3 ====\r\n");
             const std::string body = ParseInformFile(ReadFilePart(ExeDir(true) + informName)).body;
@@ -195,7 +193,7 @@ bool PerformAutoInform() {
             options.fontSize = font.size;
             options.charset = font.charset;
             options.rightToLeft = IsRightToLeftCharset(font.charset);
-            shown = ShowInformDialog(MainWindowHandle(), ReadAgentText("s34", "New Version"),
+            shown = ShowInformDialog(TheAgentHost().Window(), ReadAgentText("s34", "New Version"),
                                      ReadAgentText("s35", "Download"), body, DownloadUrlInform(),
                                      options);
             if (shown) SetVersionOriginal(VersionNew());

@@ -9,7 +9,6 @@
 #include "net/RangeAnswer.h"
 #include "net/ReadPace.h"
 #include "net/win/InternetHandle.h"
-#include "support/DownloadAbort.h"
 #include "support/FilePaths.h"
 #include "support/TextEdit.h"
 #include "support/TextSearch.h"
@@ -103,6 +102,7 @@ struct Body {
     std::string partial;  // the file written to; empty for a download into memory
     std::string& content; // the memory download's bytes
     ProgressCallback callback;
+    const StopRequest& stop;
     FileHandle file; // the partial file, open at its end once data came
 };
 
@@ -124,7 +124,7 @@ bool WriteToPartial(Body& body, std::string_view data) {
 }
 
 // Out of line: its locals stay out of the caller's frame (short stack addresses).
-// Reads the answer to its end, or until the abort flag is set or the partial file
+// Reads the answer to its end, or until the work is to stop or the partial file
 // cannot take more (a gap would make the next attempt continue wrong bytes).
 [[gnu::noinline]] void ReadBody(HINTERNET request, Body& body) {
     const int32_t chunk = DownloadReadSize(body.size);
@@ -147,7 +147,7 @@ bool WriteToPartial(Body& body, std::string_view data) {
         const std::string rate = g_rate.Update(false, body.size, body.position,
                                                static_cast<int32_t>(read), GetTickCount());
         if (read > 0 && body.callback) body.callback(1, 0, 0, 0, 0, rate);
-        if (read == 0 || !stored || DownloadAbortRequested()) return;
+        if (read == 0 || !stored || body.stop.WorkStopped()) return;
     }
 }
 
@@ -190,7 +190,8 @@ bool WriteToPartial(Body& body, std::string_view data) {
 
 // The download after the session is open; its error text.
 std::string Download(const InternetHandle& internet, HWND window, const std::string& url,
-                     const std::string& target, std::string& content, ProgressCallback callback) {
+                     const std::string& target, std::string& content, ProgressCallback callback,
+                     const StopRequest& stop) {
     const DWORD flags = target.empty() ? INTERNET_FLAG_RELOAD : INTERNET_FLAG_RESYNCHRONIZE;
     // A partial file is continued in the first round only: a second round comes after
     // an answer that could not continue it, and starts from byte 0.
@@ -205,7 +206,7 @@ std::string Download(const InternetHandle& internet, HWND window, const std::str
         if (size <= 0) return NotFoundText(url);
         if (window) ShowWindow(window, SW_SHOW);
 
-        Body body{size, 0, {}, content, callback, {}};
+        Body body{size, 0, {}, content, callback, stop, {}};
         if (!target.empty()) {
             body.partial = PartialFileName(target, size, stamp);
             if (!PathExists(body.partial)) {
@@ -238,7 +239,7 @@ std::string Download(const InternetHandle& internet, HWND window, const std::str
             DeleteFileA(target.c_str());
             MoveFileA(body.partial.c_str(), target.c_str());
         }
-        return DownloadAbortRequested() ? kDownloadAbortedText : "";
+        return stop.WorkStopped() ? kDownloadAbortedText : "";
     }
 }
 
@@ -311,7 +312,8 @@ uint32_t HttpLastModifiedStamp(HINTERNET request) {
 
 void HTTP_DownloadFile_Incremental(HWND window, const std::string& url,
                                    const std::string& targetFile, std::string& content,
-                                   ProgressCallback callback, std::string& errorText) {
+                                   ProgressCallback callback, const StopRequest& stop,
+                                   std::string& errorText) {
     WaitPumping(100, 0);
     errorText.clear();
     content.clear();
@@ -321,7 +323,7 @@ void HTTP_DownloadFile_Incremental(HWND window, const std::string& url,
         if (!internet)
             errorText = "Unable to initialize \"WinINet.dll\"";
         else
-            errorText = Download(internet, window, url, targetFile, content, callback);
+            errorText = Download(internet, window, url, targetFile, content, callback, stop);
     }
     if (!errorText.empty())
         DebugPrintf("%lu HTTP_DownloadFile_Incremental: %s\r\n", GetCurrentProcessId(),

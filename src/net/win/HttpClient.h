@@ -13,6 +13,7 @@
 
 #include "net/win/WinInet.h"
 #include "support/Progress.h"
+#include "support/StopRequest.h"
 
 // True when the system reports a connection (InternetGetConnectedState). When it does
 // not, `reason` receives the system's text for the last error (without "WinINet.dll":
@@ -62,9 +63,10 @@ uint32_t HttpLastModifiedStamp(HINTERNET request);
 //                                                     is no HTML error page
 //   the not-found text of `Check404Page` naming url   an error status (404, 500, ...)
 //                                                     answered with an HTML error page
-//   "Download Aborted"                                the abort flag was set during the
-//                                                     reads; the partial file stays (it
-//                                                     is still renamed when complete)
+//   "Download Aborted"                                `stop` asked the work to stop
+//                                                     during the reads; the partial file
+//                                                     stays (it is still renamed when
+//                                                     complete)
 // An answer with an error status never becomes a file, not even a partial one: its
 // first bytes decide the text above, so that the caller can show the not-found text.
 // A body cut short (or a read or write that fails) gives no text: the partial file
@@ -73,7 +75,8 @@ uint32_t HttpLastModifiedStamp(HINTERNET request);
 // file download, it is empty. Every non-empty `errorText` is traced with the process id.
 void HTTP_DownloadFile_Incremental(HWND window, const std::string& url,
                                    const std::string& targetFile, std::string& content,
-                                   ProgressCallback callback, std::string& errorText);
+                                   ProgressCallback callback, const StopRequest& stop,
+                                   std::string& errorText);
 
 // "Unable to open Internet Connection <P>URL: " and `url`: the text of a URL that
 // cannot be opened.

@@ -134,16 +134,15 @@ struct Walk {
 
 // One volume: checks it and writes its files. Complete when it was read to its end;
 // the trailer as read decides whether another volume follows.
-ExtractionResult ExtractVolume(const std::string& volumePath, int volume,
+ExtractionResult ExtractVolume(ByteSource& source, const std::string& volumePath, int volume,
                                const std::string& packagePath, const std::string& targetDir,
                                const std::string& agentName, ProgressCallback progress,
                                ExtractionHost& host, TPackageTrailer& trailer, Walk& walk,
                                std::string& engineName) {
-    const auto source = OpenFileSource(volumePath);
     TrailerPlace place;
-    trailer = ReadTrailer(*source, &place);
+    trailer = ReadTrailer(source, &place);
     if (volume == 1) DebugPrintf("FileInfo.FilesCount=%u\r\n", trailer.fileCount);
-    if (!ChecksumAccepted(ComputePackageChecksum(*source, trailer.trailerSize), trailer.checksum))
+    if (!ChecksumAccepted(ComputePackageChecksum(source, trailer.trailerSize), trailer.checksum))
         return ExtractionResult::Damaged;
     DebugPrintf("FileLen=%lld\r\n", static_cast<long long>(place.packageEnd));
     if (trailer.magic != kPackageMagic) return ExtractionResult::Complete;
@@ -151,7 +150,7 @@ ExtractionResult ExtractVolume(const std::string& volumePath, int volume,
 
     if (!CreateFolderTree(targetDir)) host.ReportFolderFailure(targetDir, GetLastError());
 
-    RecordStream stream(*source, trailer, place, walk.recordsRead);
+    RecordStream stream(source, trailer, place, walk.recordsRead);
     stream.SetPieceHook(PumpBetweenPieces, nullptr);
     for (;;) {
         PumpMessagesAtMostEvery(kPumpIntervalMs);
@@ -175,7 +174,7 @@ ExtractionResult ExtractVolume(const std::string& volumePath, int volume,
         walk.firstRecordOffset = stream.FirstRecordOffset();
         const std::string agentFile = FileNamePart(agentName);
         if (!agentFile.empty() && VolumeIsProgram(packagePath))
-            WriteAgent(*source, walk.firstRecordOffset, packagePath, targetDir, agentFile);
+            WriteAgent(source, walk.firstRecordOffset, packagePath, targetDir, agentFile);
     }
     return ExtractionResult::Complete;
 }
@@ -201,6 +200,15 @@ ExtractionResult WaitForVolume(const std::string& volumePath, int volume, Extrac
 ExtractionResult ExtractPackage(const std::string& packagePath, const std::string& targetDir,
                                 const std::string& agentName, ProgressCallback progress,
                                 ExtractionHost& host, bool forcePrompt, std::string& engineName) {
+    const auto firstVolume = OpenFileSource(packagePath);
+    return ExtractPackage(*firstVolume, packagePath, targetDir, agentName, progress, host,
+                          forcePrompt, engineName);
+}
+
+ExtractionResult ExtractPackage(ByteSource& firstVolume, const std::string& packagePath,
+                                const std::string& targetDir, const std::string& agentName,
+                                ProgressCallback progress, ExtractionHost& host, bool forcePrompt,
+                                std::string& engineName) {
     const DWORD start = GetTickCount();
     const std::string base = VolumeBase(packagePath);
     engineName.clear();
@@ -211,9 +219,14 @@ ExtractionResult ExtractPackage(const std::string& packagePath, const std::strin
     Walk walk;
     std::string volumePath = packagePath;
     for (int volume = 1;;) {
-        if (PathExists(volumePath)) {
-            result = ExtractVolume(volumePath, volume, packagePath, targetDir, agentName, progress,
-                                   host, trailer, walk, engineName);
+        // The first volume is read from the file that the caller holds open, later ones
+        // from their own files.
+        std::unique_ptr<ByteSource> laterVolume;
+        if (volume > 1 && PathExists(volumePath)) laterVolume = OpenFileSource(volumePath);
+        ByteSource* const file = volume == 1 ? &firstVolume : laterVolume.get();
+        if (file && file->IsOpen()) {
+            result = ExtractVolume(*file, volumePath, volume, packagePath, targetDir, agentName,
+                                   progress, host, trailer, walk, engineName);
             if (result != ExtractionResult::Complete) break;
         }
         if (!(trailer.flags & kFlagMultiVolume)) break;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "package/ByteSource.h"
 #include "support/Progress.h"
 
 // What extraction asks of the program that runs it: the kernel answers with its boxes
@@ -45,3 +46,9 @@ enum class ExtractionResult {
 ExtractionResult ExtractPackage(const std::string& packagePath, const std::string& targetDir,
                                 const std::string& agentName, ProgressCallback progress,
                                 ExtractionHost& host, bool forcePrompt, std::string& engineName);
+// The same with the first volume read from `firstVolume`, the open file of
+// `packagePath` (its name still finds the later volumes and dates the agent).
+ExtractionResult ExtractPackage(ByteSource& firstVolume, const std::string& packagePath,
+                                const std::string& targetDir, const std::string& agentName,
+                                ProgressCallback progress, ExtractionHost& host, bool forcePrompt,
+                                std::string& engineName);

@@ -14,19 +14,11 @@
 #include "support/win/Folders.h"
 #include "support/win/Registry.h"
 #include "support/win/SystemInfo.h"
-#include "ui/LanguageStrings.h"
-#include "ui/PackageLanguage.h"
-#include "ui/win/MessageBoxes.h"
 
 namespace {
 
-// Computed once per process.
-std::string g_setupTempDir;
-bool g_driveSearched = false;
-std::string g_bestTempBase;
-std::string g_altTempDir;
-
-alignas(1) constexpr char kSpanDiskKey[] = "HKEY_CURRENT_USER\\Software\\Tervaluk\\Zavrex\\SpanDisk";
+alignas(1) constexpr char kSpanDiskKey[] =
+    "HKEY_CURRENT_USER\\Software\\Tervaluk\\Zavrex\\SpanDisk";
 
 std::string TempFolderOn(char drive) {
     return std::string(1, drive) + ":\\TEMP";
@@ -51,23 +43,23 @@ double ProbeTempFolderSpace(char drive) {
 
 } // namespace
 
-std::string SetupTempDir() {
-    if (g_setupTempDir.empty()) {
+std::string TempFolders::SetupTempDir() {
+    if (setupTempDir_.empty()) {
         // Named after the program's own file time, so a second run of the same setup
         // file reuses (and first empties) the folder of the first one.
         const uint32_t stamp = FileDosDate(ExePath());
         const std::string path = Concat(TempDir(true), "SETUP_", DecimalText(stamp & 0xFFFF));
         if (FolderExists(path)) RemoveTree(path, true);
         CreateFolderTree(path);
-        g_setupTempDir = path;
+        setupTempDir_ = path;
     }
-    return g_setupTempDir;
+    return setupTempDir_;
 }
 
-bool FindRoomiestTempDrive() {
-    if (!g_bestTempBase.empty()) return true;
-    if (g_driveSearched) return false;
-    g_driveSearched = true;
+bool TempFolders::FindRoomiestTempDrive() {
+    if (!bestTempBase_.empty()) return true;
+    if (driveSearched_) return false;
+    driveSearched_ = true;
     // Drives C:, D: and E:, filled in place (a table of start values would be writable
     // data, a file block of its own).
     DriveSpace drives[3];
@@ -78,48 +70,28 @@ bool FindRoomiestTempDrive() {
     const std::string temp = TempDir(false);
     const char current = temp.empty() ? '\0' : UpperAscii(temp[0]);
     const char best = RoomiestDrive(current, drives);
-    if (best != current) g_bestTempBase = TempBaseOn(best, FolderExists(TempFolderOn(best)));
-    return !g_bestTempBase.empty();
+    if (best != current) bestTempBase_ = TempBaseOn(best, FolderExists(TempFolderOn(best)));
+    return !bestTempBase_.empty();
 }
 
-std::string AltTempDir() {
-    if (g_altTempDir.empty() && !g_bestTempBase.empty()) {
-        g_altTempDir = Concat(g_bestTempBase, "_", RandomText(10000, 100000));
-        if (FolderExists(g_altTempDir)) RemoveTree(g_altTempDir, true);
-        CreateFolderTree(g_altTempDir);
+std::string TempFolders::AltTempDir() {
+    if (altTempDir_.empty() && !bestTempBase_.empty()) {
+        altTempDir_ = Concat(bestTempBase_, "_", RandomText(10000, 100000));
+        if (FolderExists(altTempDir_)) RemoveTree(altTempDir_, true);
+        CreateFolderTree(altTempDir_);
     }
-    return g_altTempDir;
+    return altTempDir_;
 }
 
-void RemoveAltTempDir() {
-    // The path stays cached: the extraction creates its target folder again if needed.
-    if (!g_altTempDir.empty()) RemoveTree(g_altTempDir, false);
+void TempFolders::RemoveAltTempDir() {
+    // The path stays kept: the extraction creates its target folder again if needed.
+    if (!altTempDir_.empty()) RemoveTree(altTempDir_, false);
 }
 
-bool HasRoomFor(const std::string& targetDir, const std::string& packagePath) {
-    const TGFileInfo package(packagePath);
+bool HasRoomFor(const std::string& targetDir, const TGFileInfo& package) {
     const double required = package.RequiredSpace(ClusterSize(targetDir));
     const double available = DiskFree(targetDir);
     return required < available && FolderExists(targetDir);
-}
-
-bool ConfirmTempSpace(const std::string& targetDir, const TGFileInfo& package) {
-    const SpaceQuestionTexts texts{
-        LangString(package, "s2", "Zavrex will extract files to your Temp Drive (<DRIVE>)<P>"),
-        LangString(package, "s3", "Limited Free Space on your Temp Drive! (<DRIVE>)<P>"),
-        LangString(package, "s4",
-                   "<P>Estimated space required on your Temp drive is: <T>  <SPACE_REQ> MB<P>"),
-        LangString(package, "s5",
-                   "Free space available on your Temp drive is: <T>  <SPACE_AVAIL> MB<P>"),
-        LangString(package, "s6", "<P>Continue with Setup?<P>"),
-    };
-    const std::string question =
-        SpaceQuestion(texts, targetDir, package.RequiredSpace(ClusterSize(targetDir)),
-                      DiskFree(targetDir), package.AlwaysInformSpace());
-    if (question.empty()) return true;
-    return ConfirmYesNo(BoxOwner(kOwnerNone), question, LangString(package, kConfirmText, kConfirmText),
-                        LangString(package, kButtonTextKey, kDefaultButtonText), LangCharset(package),
-                        0);
 }
 
 bool ForcePromptEnabled() {

@@ -1,25 +1,33 @@
 // The kernel's temporary folder, the free-space test, the search for a roomier
-// drive, the space question, and the forced volume prompt setting.
+// drive, and the forced volume prompt setting.
 #pragma once
 
 #include <string>
 
 #include "package/FileInfo.h"
 
-// TempDir + "SETUP_" + the low 16 bits of the running program's DOS file time; no
-// trailing backslash. The first call empties and creates it; later calls return the
-// cached path.
-std::string SetupTempDir();
-// True when, among the fixed drives C:, D: and E:, the roomiest at its TEMP folder is
-// not the drive of TempDir; sets the best temp base. Searches once per process.
-bool FindRoomiestTempDrive();
-// The alternative folder below the best temp base, created on first use; empty while
-// no base is set.
-std::string AltTempDir();
-void RemoveAltTempDir();
+// The temporary folders of one run (the kernel's run owns them).
+class TempFolders {
+  public:
+    // TempDir + "SETUP_" + the low 16 bits of the running program's DOS file time; no
+    // trailing backslash. The first call empties and creates it; later calls return the
+    // kept path.
+    std::string SetupTempDir();
+    // True when, among the fixed drives C:, D: and E:, the roomiest at its TEMP folder
+    // is not the drive of TempDir; sets the best temp base. Searches once.
+    bool FindRoomiestTempDrive();
+    // The alternative folder below the best temp base, created on first use; empty
+    // while no base is set.
+    std::string AltTempDir();
+    void RemoveAltTempDir();
+
+  private:
+    std::string setupTempDir_;
+    bool driveSearched_ = false;
+    std::string bestTempBase_;
+    std::string altTempDir_;
+};
 // True when the package's files fit on the drive of `targetDir` and that folder exists.
-bool HasRoomFor(const std::string& targetDir, const std::string& packagePath);
-// True when the run may go on: no question was needed, or the user answered Yes.
-bool ConfirmTempSpace(const std::string& targetDir, const TGFileInfo& package);
+bool HasRoomFor(const std::string& targetDir, const TGFileInfo& package);
 // The "ForcePrompt" registry setting: true only for exactly "1".
 bool ForcePromptEnabled();

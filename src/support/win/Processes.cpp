@@ -109,3 +109,17 @@ bool KillProcess(const std::string& exePath, bool fullPathOnly) {
     const KernelHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, id));
     return process && TerminateProcess(process.Get(), 0);
 }
+
+HANDLE RunProgram(const std::string& commandLine, WORD showState) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = showState;
+    PROCESS_INFORMATION info{};
+    std::string line = commandLine; // the call may write into its command line
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info))
+        return nullptr;
+    CloseHandle(info.hThread);
+    return info.hProcess;
+}

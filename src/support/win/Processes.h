@@ -34,3 +34,6 @@ void WaitProcessGoneWith(ProcessLister lister, const std::string& exePath, int32
 
 // Terminates the matching process with exit code 0; true when that succeeded.
 bool KillProcess(const std::string& exePath, bool fullPathOnly);
+
+// Starts `commandLine` as it is with `showState`; the process handle, or null.
+HANDLE RunProgram(const std::string& commandLine, WORD showState);

@@ -11,6 +11,7 @@ TEST(StartRole, FromPackageNameAndSpanLevel) {
         bool cdSpanned;
         int64_t spanLevel;
         StartRole role;
+        bool webInstaller = false;
     };
     const Case cases[] = {
         {false, "Setup.exe", false, 1, StartRole::Installer},
@@ -27,6 +28,14 @@ TEST(StartRole, FromPackageNameAndSpanLevel) {
         {false, "Setup.exe", false, 2, StartRole::SpanSecondLevel},
         // Any other level neither relaunches nor removes itself.
         {false, "Setup.exe", true, 3, StartRole::Installer},
+        {false, "Setup.exe", false, 1, StartRole::WebInstaller, true},
+        // Span levels are not a web installer's: a switch does not make it delete itself.
+        {false, "Setup.exe", true, 1, StartRole::WebInstaller, true},
+        {false, "Setup.exe", false, 2, StartRole::WebInstaller, true},
+        // The agent that a web installer writes keeps the web block and is an agent.
+        {true, "Update.exe", false, 1, StartRole::PlainAgent, true},
+        {true, "X_Update.exe", false, 1, StartRole::AgentCopy, true},
+        {true, "Other.exe", false, 1, StartRole::AgentOtherName, true},
     };
     for (const Case& c : cases) {
         StartFacts facts;
@@ -35,6 +44,7 @@ TEST(StartRole, FromPackageNameAndSpanLevel) {
         facts.agentExeName = "Update.exe";
         facts.cdSpanned = c.cdSpanned;
         facts.spanLevel = c.spanLevel;
+        facts.webInstaller = c.webInstaller;
         EXPECT_EQ(DecideStartRole(facts), c.role) << c.fileName << " level " << c.spanLevel;
     }
 }

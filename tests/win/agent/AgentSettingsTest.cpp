@@ -12,7 +12,7 @@
 #include "agent/win/AgentSettings.h"
 #include "agent/win/AgentState.h"
 #include "agent/win/InfoFile.h"
-#include "kernel/KernelState.h"
+#include "kernel/KernelRun.h"
 #include "package/ByteSource.h"
 #include "support/win/FileIO.h"
 #include "support/win/SystemInfo.h"
@@ -23,6 +23,8 @@ namespace {
 // descriptor names "<test>.v2.info", so the settings file is "<test>.original".
 class AgentFiles : public testing::Test {
   protected:
+    // The kernel's run gives the agent its descriptor.
+    KernelRun run_;
     void SetUp() override {
         name_ = testing::UnitTest::GetInstance()->current_test_info()->name();
         MemorySource source(testbytes::Package(
@@ -30,13 +32,10 @@ class AgentFiles : public testing::Test {
             testbytes::Block("\x02\x01") +
                 testbytes::Block("|http://localhost|sub\\" + name_ + ".v2.info|Update.exe|t|0|"),
             testbytes::BlankTrailer(), false));
-        UseStubFileInfo(TGFileInfo(source));
+        run_.descriptor = TGFileInfo(source);
         Remove();
     }
-    void TearDown() override {
-        Remove();
-        ReleaseStubFileInfo();
-    }
+    void TearDown() override { Remove(); }
     void Remove() {
         DeleteFileA(InfoFilePath().c_str());
         DeleteFileA(SettingsFilePath().c_str());
@@ -87,7 +86,7 @@ TEST_F(AgentFiles, ValuesAsTheFilesWriteThem) {
                           "[General]\r\nAutoInform=1\r\n[AutoInform]\r\nAutoInformW=500\r\n");
     EXPECT_EQ(ProbeSecondsInterval(), 0); // not a number
     EXPECT_EQ(ReAskSecondsInterval(), -5);
-    EXPECT_EQ(VersionOriginal(), 4);      // its low 32 bits
+    EXPECT_EQ(VersionOriginal(), 4); // its low 32 bits
     EXPECT_EQ(OriginalStamp(), -2);
     EXPECT_EQ(OriginalProgramName(), "My App");
     EXPECT_EQ(TargetDir(), "C:\\App");
@@ -120,7 +119,7 @@ TEST_F(AgentFiles, TransientOptionsOverrideTheInfoFile) {
     ParseTransientOptions("|1|255|1|");
     EXPECT_TRUE(AgentOption(kConfirmBeforeDownload)); // back to the file
     EXPECT_TRUE(AgentOption(kAskBeforeCheck));
-    EXPECT_TRUE(AgentOption(kConfirmBeforeInstall));   // set to 1; the file has no value
+    EXPECT_TRUE(AgentOption(kConfirmBeforeInstall)); // set to 1; the file has no value
     EXPECT_EQ(TransientOptionsText(), "|1|255|1|255|255|255|255|255|");
     options = saved;
 }
@@ -154,11 +153,9 @@ TEST_F(AgentFiles, RequestsReadAndWriteTheSettings) {
         LRESULT result;
     };
     const Case cases[] = {
-        {4, 0, 4},       {5, 0, 5},     {7, 0, 0},
-        {12, 86400, 0},  {8, 0, 86400}, {13, -1, 0},  {9, 0, -1},
-        {14, 1000, 0},   {10, 0, 1000}, {15, 2000, 0}, {11, 0, 2000},
-        {21, 1, 0},      {30, 2, 0},    {31, 2, 0},   {32, 0, 0},
-        {99, 5, 0},
+        {4, 0, 4},  {5, 0, 5},     {7, 0, 0},     {12, 86400, 0}, {8, 0, 86400}, {13, -1, 0},
+        {9, 0, -1}, {14, 1000, 0}, {10, 0, 1000}, {15, 2000, 0},  {11, 0, 2000}, {21, 1, 0},
+        {30, 2, 0}, {31, 2, 0},    {32, 0, 0},    {99, 5, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HandleAgentRequest(c.type, c.value), c.result) << c.type;

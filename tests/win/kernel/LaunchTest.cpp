@@ -15,7 +15,7 @@
 #include "../package/BoxAnswerer.h"
 #include "../package/TestFiles.h"
 #include "kernel/ExtractionPrompts.h"
-#include "kernel/KernelState.h"
+#include "kernel/KernelRun.h"
 #include "kernel/Launch.h"
 #include "package/EngineCommand.h"
 #include "paths/ExecutableExitCode.h"
@@ -52,6 +52,7 @@ std::string WriteSetup(const std::string& folder, const std::string& options) {
 } // namespace
 
 TEST(ExtractAndRunSetup, CompletedOnlyWhenTheEngineDeletedTheAtom) {
+    KernelRun run;
     struct Case {
         const char* options;
         bool completed;
@@ -80,6 +81,7 @@ TEST(ExtractAndRunSetup, CompletedOnlyWhenTheEngineDeletedTheAtom) {
 // an engine's code passes on whole, and is kept for "<LastExecutableExitCode>" (which
 // keeps its value when no engine ran).
 TEST(ExtractAndRunSetup, ExitCodeTellsWhatHappened) {
+    KernelRun run;
     struct Case {
         const char* name;
         std::function<std::string(const std::string& folder)> setup;
@@ -117,7 +119,7 @@ TEST(ExtractAndRunSetup, ExitCodeTellsWhatHappened) {
         RemoveTree(folder, true);
         CreateDirectoryA(folder.c_str(), nullptr);
         const std::string setup = c.setup(folder);
-        SetStubExitCode(0);
+        run.exitCode = 0;
         SetLastExecutableExitCode(kEarlier);
         std::vector<std::string> boxes;
         {
@@ -125,7 +127,7 @@ TEST(ExtractAndRunSetup, ExitCodeTellsWhatHappened) {
             ExtractAndRunSetup(folder + "\\SETUP_1", setup, "", "", false);
             boxes = answerer.Seen();
         }
-        EXPECT_EQ(StubExitCode(), c.code);
+        EXPECT_EQ(run.exitCode, c.code);
         EXPECT_EQ(LastExecutableExitCode(), c.lastExecutable);
         ASSERT_EQ(boxes.size(), c.box ? 1u : 0u);
         if (c.box) {
@@ -136,6 +138,7 @@ TEST(ExtractAndRunSetup, ExitCodeTellsWhatHappened) {
 }
 
 TEST(ExtractionPrompts, VolumeQuestionInTheLanguageAndCancelGoesBack) {
+    KernelRun run;
     const std::string language = "\x02\x01"
                                  "English\x01s8=Insert disk <DISK_NUM> of the set\x01"
                                  "Attention=Next disk\x01\x02";
@@ -160,6 +163,7 @@ TEST(ExtractionPrompts, VolumeQuestionInTheLanguageAndCancelGoesBack) {
 }
 
 TEST(ExtractionPrompts, OnlyTheFirstFailedWriteIsShownWithItsSizes) {
+    KernelRun run;
     const TGFileInfo none;
     ExtractionPrompts prompts(none);
     std::vector<std::string> boxes;

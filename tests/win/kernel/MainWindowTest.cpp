@@ -9,11 +9,10 @@
 #include <string>
 
 #include "../../unit/package/PackageBytes.h"
-#include "kernel/KernelState.h"
+#include "kernel/KernelRun.h"
 #include "kernel/Launch.h"
 #include "kernel/MainWindow.h"
 #include "package/win/TempFolder.h"
-#include "support/DownloadAbort.h"
 
 namespace {
 
@@ -40,8 +39,8 @@ RECT ChildRect(HWND child) {
 class MainWindowTest : public ::testing::Test {
   protected:
     void Open(const std::string& languageEntries) {
-        UseStubFileInfo(PackageWithLanguage(languageEntries));
-        SetStubClassName("StubMainWindowTest");
+        run_.descriptor = PackageWithLanguage(languageEntries);
+        run_.className = "StubMainWindowTest";
         window_ = CreateMainWindow();
         ASSERT_NE(window_, nullptr);
         // The tests drive the window themselves; the run must not start.
@@ -53,8 +52,8 @@ class MainWindowTest : public ::testing::Test {
         while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
         }
         UnregisterClassA("StubMainWindowTest", GetModuleHandleA(nullptr));
-        ReleaseStubFileInfo();
     }
+    KernelRun run_;
     HWND window_ = nullptr;
 };
 
@@ -155,7 +154,8 @@ TEST_F(MainWindowTest, StepsMoveTheActivityBarRoundFromZeroToFive) {
         for (int step = 2; step <= 8; ++step) {
             MainProgressCallback(1, 0, 0, 0, 0, "");
             expected = expected == 5 ? 0 : expected + 1;
-            EXPECT_EQ(SendMessageA(ActivityBarHandle(), PBM_GETPOS, 0, 0), expected) << shown << step;
+            EXPECT_EQ(SendMessageA(ActivityBarHandle(), PBM_GETPOS, 0, 0), expected)
+                << shown << step;
             EXPECT_EQ(SendMessageA(ProgressBarHandle(), PBM_GETPOS, 0, 0), 2 * step) << shown;
         }
         DestroyWindow(window_);
@@ -250,8 +250,11 @@ TEST_F(MainWindowTest, WaitingStepsComeOutAsTheControlCountsThem) {
         int steps;
         int askEvery;
     };
-    const Case cases[] = {{false, 4, 3, 5, 2}, {true, 4, 3, 5, 2}, {true, 60000, 1, 50, 7},
-                          {false, 60000, 7, 50, 9}, {true, 9, 4, 12, 5}};
+    const Case cases[] = {{false, 4, 3, 5, 2},
+                          {true, 4, 3, 5, 2},
+                          {true, 60000, 1, 50, 7},
+                          {false, 60000, 7, 50, 9},
+                          {true, 9, 4, 12, 5}};
     for (const Case& c : cases) {
         Open("");
         if (c.shown) ShowWindow(window_, SW_SHOWNOACTIVATE);
@@ -335,17 +338,25 @@ TEST_F(MainWindowTest, AgentRequestsAnswerZeroUntilAnAgentServesThem) {
 
 TEST_F(MainWindowTest, FirstCloseOnlyAbortsTheSecondEndsTheLoop) {
     Open("");
-    const std::string folder = SetupTempDir();
+    const std::string folder = run_.temp.SetupTempDir();
     ASSERT_NE(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
-    SetDownloadAbort(false);
+    EXPECT_FALSE(run_.stop.WorkStopped());
     SendMessageA(window_, WM_CLOSE, 0, 0);
     EXPECT_TRUE(IsWindow(window_));
-    EXPECT_TRUE(DownloadAbortRequested());
-    EXPECT_FALSE(MainLoopQuitRequested());
+    EXPECT_TRUE(run_.stop.WorkStopped());
+    EXPECT_FALSE(run_.stop.LoopEnded());
+    // A new download does not see the stop of the last one.
+    run_.stop.StartWork();
+    EXPECT_FALSE(run_.stop.WorkStopped());
+    SendMessageA(window_, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(run_.stop.WorkStopped());
 
     SendMessageA(window_, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(window_));
-    EXPECT_TRUE(MainLoopQuitRequested());
+    EXPECT_TRUE(run_.stop.LoopEnded());
+    // After the run's end no download starts.
+    run_.stop.StartWork();
+    EXPECT_TRUE(run_.stop.WorkStopped());
     EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
     MSG quit;
     EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));

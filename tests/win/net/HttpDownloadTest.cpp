@@ -9,7 +9,6 @@
 #include "HttpTestKit.h"
 #include "ProcessKit.h"
 #include "net/win/HttpClient.h"
-#include "support/DownloadAbort.h"
 #include "support/win/FileIO.h"
 
 namespace {
@@ -55,9 +54,9 @@ class Download : public testing::Test {
     void SetUp() override {
         ASSERT_FALSE(ServerUrl().empty())
             << "run through tests/harness/nginxhost.py run -- (ctest does)";
-        SetDownloadAbort(false);
+        DownloadStop().StartWork();
     }
-    void TearDown() override { SetDownloadAbort(false); }
+    void TearDown() override { DownloadStop().StartWork(); }
 
     // Puts `bytes` on the server as a file of a fresh name (in `folder`, "" or "x/");
     // the path part of its URL.
@@ -75,7 +74,7 @@ class Download : public testing::Test {
     std::string Get(const std::string& url, const std::string& target, HWND window = nullptr) {
         std::string error = "left over";
         HTTP_DownloadFile_Incremental(window, url, target, content_, ProgressRecorder::Callback,
-                                      error);
+                                      DownloadStop(), error);
         return error;
     }
 
@@ -339,7 +338,7 @@ TEST_F(Download, TheAbortFlagEndsTheDownloadAfterTheRead) {
         EXPECT_EQ(FilesIn(folder_.Path()), Names{partial});
         EXPECT_EQ(FileBytes(folder_.Path() + partial), bytes.substr(0, 150));
     }
-    SetDownloadAbort(false);
+    DownloadStop().StartWork();
     {
         ProgressRecorder progress;
         EXPECT_EQ(Get(url, Target()), "");
@@ -350,7 +349,7 @@ TEST_F(Download, TheAbortFlagEndsTheDownloadAfterTheRead) {
     }
     // An abort at the last read still keeps the complete file.
     DeleteFileA(Target().c_str());
-    SetDownloadAbort(false);
+    DownloadStop().StartWork();
     {
         ProgressRecorder progress;
         progress.AbortAtStep(10);
@@ -358,7 +357,7 @@ TEST_F(Download, TheAbortFlagEndsTheDownloadAfterTheRead) {
         EXPECT_EQ(FileBytes(Target()), bytes);
         EXPECT_EQ(FilesIn(folder_.Path()), Names{"Setup.exe"});
     }
-    SetDownloadAbort(false);
+    DownloadStop().StartWork();
     {
         ProgressRecorder progress;
         progress.AbortAtStep(2);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "support/DownloadAbort.h"
 #include "support/win/FileIO.h"
 #include "support/win/Folders.h"
 #include "support/win/Handles.h"
@@ -92,6 +91,11 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 
 ProgressRecorder* ProgressRecorder::current_ = nullptr;
 
+StopRequest& DownloadStop() {
+    static StopRequest stop;
+    return stop;
+}
+
 ProgressRecorder::ProgressRecorder() {
     current_ = this;
 }
@@ -104,7 +108,7 @@ void ProgressRecorder::Callback(int mode, int minimum, int maximum, int position
                                 const std::string& text) {
     if (!current_) return;
     current_->calls_.push_back({mode, minimum, maximum, position, step, text});
-    if (mode == 1 && current_->Steps() == current_->abortAtStep_) SetDownloadAbort(true);
+    if (mode == 1 && current_->Steps() == current_->abortAtStep_) DownloadStop().StopWork();
 }
 
 int ProgressRecorder::Steps() const {

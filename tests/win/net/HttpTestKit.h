@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/StopRequest.h"
+
 // The base URLs, without a trailing slash; empty when the driver did not set them.
 std::string ServerUrl();
 std::string OddServerUrl();
@@ -45,8 +47,11 @@ struct ProgressCall {
     std::string text;
 };
 
-// The progress callback of the tests: records every call, and sets the download
-// abort flag when the step numbered `AbortAtStep` (1-based, 0 for never) arrives.
+// The stop request that the tests' downloads look at.
+StopRequest& DownloadStop();
+
+// The progress callback of the tests: records every call, and stops the download
+// (DownloadStop) when the step numbered `AbortAtStep` (1-based, 0 for never) arrives.
 class ProgressRecorder {
   public:
     ProgressRecorder();

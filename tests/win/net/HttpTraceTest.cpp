@@ -9,7 +9,7 @@
 #include "HttpTestKit.h"
 #include "ProcessKit.h"
 #include "net/win/HttpClient.h"
-#include "support/DownloadAbort.h"
+#include "support/StopRequest.h"
 #include "support/win/DebugOutput.h"
 
 namespace {
@@ -70,7 +70,6 @@ TEST(HttpTrace, SizeQueriesAndDownloadsWriteTheirLines) {
         << "run through tests/harness/nginxhost.py run -- (ctest does)";
     TraceViewer viewer;
     ASSERT_TRUE(viewer.Running()) << "another viewer is open";
-    SetDownloadAbort(false);
     const std::string name = "trace-" + UniqueTag() + ".bin";
     ASSERT_TRUE(PutServerFile(name, Pattern(500)));
     const std::string url = ServerUrl() + "/" + name;
@@ -86,16 +85,16 @@ TEST(HttpTrace, SizeQueriesAndDownloadsWriteTheirLines) {
     std::string content;
     std::string error;
     HTTP_DownloadFile_Incremental(nullptr, url, folder.Path() + "Setup.exe", content, nullptr,
-                                  error);
+                                  StopRequest(), error);
     EXPECT_EQ(error, "");
     EXPECT_EQ(viewer.Take(), "HTTP_DownloadFile_Incremental FileSize=500  " + url + "\r\n");
 
-    HTTP_DownloadFile_Incremental(nullptr, missing, "", content, nullptr, error);
+    HTTP_DownloadFile_Incremental(nullptr, missing, "", content, nullptr, StopRequest(), error);
     EXPECT_EQ(viewer.Take(), "HTTP_DownloadFile_Incremental FileSize=-1  " + missing + "\r\n" +
                                  pid + " HTTP_DownloadFile_Incremental: " + error + "\r\n");
 
     const std::string refused = RefusedUrl();
-    HTTP_DownloadFile_Incremental(nullptr, refused, "", content, nullptr, error);
+    HTTP_DownloadFile_Incremental(nullptr, refused, "", content, nullptr, StopRequest(), error);
     EXPECT_EQ(viewer.Take(), pid + " HTTP_DownloadFile_Incremental: " +
                                  "Unable to open Internet Connection <P>URL: " + refused + "\r\n");
 }

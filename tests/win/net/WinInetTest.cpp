@@ -10,6 +10,7 @@
 #include "net/win/HttpClient.h"
 #include "net/win/InternetHandle.h"
 #include "net/win/WinInet.h"
+#include "support/StopRequest.h"
 #include "support/win/SystemInfo.h"
 
 namespace {
@@ -149,12 +150,12 @@ TEST_F(WithoutWinINet, NothingConnectsAndNothingIsWritten) {
     std::string content = "left over";
     std::string error;
     HTTP_DownloadFile_Incremental(nullptr, url, folder.Path() + "Setup.exe", content, nullptr,
-                                  error);
+                                  StopRequest(), error);
     EXPECT_EQ(error, "Unable to initialize \"WinINet.dll\"");
     EXPECT_EQ(content, "");
     EXPECT_TRUE(FilesIn(folder.Path()).empty());
 
-    HTTP_DownloadFile_Incremental(nullptr, url, "", content, nullptr, error);
+    HTTP_DownloadFile_Incremental(nullptr, url, "", content, nullptr, StopRequest(), error);
     EXPECT_EQ(error, "Unable to initialize \"WinINet.dll\"");
     EXPECT_EQ(content, "");
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BoxAnswerer.h"
+#include "kernel/ExtractionPrompts.h"
 #include "package/FileInfo.h"
 #include "package/win/PackageWin.h"
 #include "package/win/TempFolder.h"
@@ -69,6 +70,7 @@ Answer AskWithAnswer(const std::string& target, const TGFileInfo& package, int s
 } // namespace
 
 TEST(TempFolder, SetupFolderIsNamedAfterTheProgramsTimeAndEmptiedOnce) {
+    TempFolders folders;
     const uint32_t stamp = FileDosDate(ExePath());
     ASSERT_NE(stamp, 0u);
     const std::string expected = TempDir(true) + "SETUP_" + std::to_string(stamp & 0xFFFF);
@@ -76,23 +78,23 @@ TEST(TempFolder, SetupFolderIsNamedAfterTheProgramsTimeAndEmptiedOnce) {
     CreateFolderTree(expected + "\\old");
     ASSERT_TRUE(WriteFileText(expected + "\\old\\left.txt", "x"));
 
-    EXPECT_EQ(SetupTempDir(), expected);
+    EXPECT_EQ(folders.SetupTempDir(), expected);
     EXPECT_TRUE(FolderExists(expected));
     EXPECT_FALSE(PathExists(expected + "\\old"));
     // Later calls do not touch the disk.
     ASSERT_TRUE(WriteFileText(expected + "\\new.txt", "x"));
-    EXPECT_EQ(SetupTempDir(), expected);
+    EXPECT_EQ(folders.SetupTempDir(), expected);
     EXPECT_TRUE(PathExists(expected + "\\new.txt"));
     RemoveTree(expected, true);
-    EXPECT_EQ(SetupTempDir(), expected);
+    EXPECT_EQ(folders.SetupTempDir(), expected);
     EXPECT_FALSE(FolderExists(expected)) << "the cached path, even when removed meanwhile";
 }
 
 TEST(TempFolder, RoomForASmallPackageInAnExistingFolderOnly) {
     const std::string folder = TempDir(true) + "stub-room-" + std::to_string(GetCurrentProcessId());
-    EXPECT_FALSE(HasRoomFor(folder, kNested)) << "the folder does not exist";
+    EXPECT_FALSE(HasRoomFor(folder, TGFileInfo(kNested))) << "the folder does not exist";
     ASSERT_TRUE(CreateFolderTree(folder));
-    EXPECT_TRUE(HasRoomFor(folder, kNested));
+    EXPECT_TRUE(HasRoomFor(folder, TGFileInfo(kNested)));
     RemoveTree(folder, true);
 }
 
@@ -130,7 +132,7 @@ TEST(TempFolder, DriveThatCannotBeAskedIsShort) {
     EXPECT_NE(answer.text.find("Free space available on your Temp drive is: \t  0.000 MB"),
               std::string::npos)
         << answer.text;
-    EXPECT_FALSE(HasRoomFor("q:\\nowhere", kNested));
+    EXPECT_FALSE(HasRoomFor("q:\\nowhere", TGFileInfo(kNested)));
 }
 
 TEST(TempFolder, ForcePromptOnlyForExactlyOne) {
@@ -151,7 +153,8 @@ TEST(TempFolder, ForcePromptOnlyForExactlyOne) {
 }
 
 TEST(TempFolder, NoAlternativeFolderBeforeADriveWasChosen) {
-    EXPECT_EQ(AltTempDir(), "");
-    RemoveAltTempDir(); // nothing to remove, nothing happens
-    EXPECT_EQ(AltTempDir(), "");
+    TempFolders folders;
+    EXPECT_EQ(folders.AltTempDir(), "");
+    folders.RemoveAltTempDir(); // nothing to remove, nothing happens
+    EXPECT_EQ(folders.AltTempDir(), "");
 }
