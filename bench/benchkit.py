@@ -5,6 +5,7 @@ commands.
     corpus = benchkit.corpus(work)               # made once, ~256 MiB
     seconds, rss_mib, cpu_s = benchkit.measured([...])
     benchkit.use_e2e_kit(work, win64)            # before importing e2ekit / installkit
+    benchkit.own_wine(winehost) ... benchkit.release_wine(winehost)   # a Wine world for the run
     kib = benchkit.peak_memory_kib(pid)          # VmHWM of a running process"""
 import filecmp
 import os
@@ -147,6 +148,41 @@ def use_e2e_kit(work, win64):
     os.environ.setdefault("STUB_WINE_ROOT", os.path.join(work, "wine"))
     os.environ["STUB_BUILD_DIR"] = os.path.abspath(win64)
     sys.path.insert(0, os.path.join(repo, "tests", "e2e"))
+
+
+def _alive(pid):
+    try:
+        return bool(pid) and os.kill(pid, 0) is None
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+
+
+def own_wine(winehost, timeout=120):
+    """Starts the harness's Wine world for this process (or joins one that another live
+    process owns). A supervisor whose owner has ended still looks alive until it has
+    stopped its wineserver and X server: a run that joined it then would see its first
+    programs (the debug viewer) go with it and the rest start in a new world. So first
+    wait for such a supervisor to end."""
+    deadline = time.monotonic() + timeout
+    while True:
+        state = winehost.read_state()
+        if not state or not _alive(state.get("supervisor")) or _alive(state.get("owner")):
+            break
+        if time.monotonic() > deadline:
+            raise SystemExit(f"the Wine supervisor {state.get('supervisor')} of an ended run "
+                             f"did not stop in {timeout} s")
+        time.sleep(0.1)
+    return winehost.ensure(owner=os.getpid())
+
+
+def release_wine(winehost):
+    """Stops the Wine world if this process owns it, so that the next run starts clean;
+    one that another process owns is left alone."""
+    state = winehost.read_state()
+    if state and state.get("owner") == os.getpid():
+        winehost.stop()
 
 
 def peak_memory_kib(pid):

@@ -4,13 +4,16 @@
   bench/package/run_bench.py --build-dir build/native [--stub stub.exe] [--work DIR]
                              [--windows-stubpack build/win64/tools/stubpack/stubpack.exe]
                              [--big-gib 4] [--skip-big] [--build-only]
+                             [--peer-stubpack OLD/stubpack [--peer-name NAME]]
 
 On a corpus of about 256 MiB (compressible text, incompressible data, many small files):
   build:    stubpack build  vs  zip -9 -r  vs  makensis (zlib): time and size; with
             --windows-stubpack also stubpack.exe under Wine (a Wine world of its own
             under --work), whose setup file must be the native one's, byte for byte
   extract:  stubpack extract  vs  the limit (one-thread zlib inflate of the same streams
-            into files, bench_inflate_limit)  vs  unzip  vs  7z x, of the same files
+            into files, bench_inflate_limit)  vs  unzip  vs  7z x, of the same files; with
+            --peer-stubpack also that native stubpack's extract of the same setup file
+            (an older build, say), whose tree must be the same, and the ratio of the times
   checksum: ComputePackageChecksum of a 50 MiB file  vs  cat of it
 and a round trip of one file of several GiB written as many records, with peak RSS.
 Every command runs once to warm up; then the best of three runs counts."""
@@ -38,6 +41,18 @@ def wine_environment(work):
     return winehost, winehost.environment(winehost.ensure(owner=os.getpid()))
 
 
+def same_dates(a, b):
+    """Whether every file below `a` has the modification time of its namesake below `b`
+    (the trees are already known to hold the same names)."""
+    for root, _, names in os.walk(a):
+        for name in names:
+            path = os.path.join(root, name)
+            other = os.path.join(b, os.path.relpath(path, a))
+            if os.stat(path).st_mtime_ns != os.stat(other).st_mtime_ns:
+                return False
+    return True
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build-dir", required=True)
@@ -48,7 +63,12 @@ def main():
     parser.add_argument("--skip-corpus", action="store_true", help="only the round trip of one big file")
     parser.add_argument("--build-only", action="store_true", help="of the corpus, only the builds")
     parser.add_argument("--windows-stubpack", help="stubpack.exe, measured under Wine beside the rest")
+    parser.add_argument("--peer-stubpack", help="a second native stubpack, whose extract runs in turns")
+    parser.add_argument("--peer-name", default="peer stubpack", help="its label in the results")
     args = parser.parse_args()
+    peer = os.path.abspath(args.peer_stubpack) if args.peer_stubpack else None
+    if peer and not (os.path.isfile(peer) and os.access(peer, os.X_OK)):
+        raise SystemExit(f"--peer-stubpack: {peer} is not a program")
     build = os.path.abspath(args.build_dir)
     stubpack = os.path.join(build, "tools", "stubpack", "stubpack")
     limit = os.path.join(build, "bench", "package", "bench_inflate_limit")
@@ -118,25 +138,44 @@ def main():
         if args.build_only:
             return
 
-        outs = {n: os.path.join(work, "out-" + n) for n in ("stubpack", "limit", "unzip", "7z")}
+        # 7-Zip (p7zip-full) is a peer to install by hand: without it the rest runs.
+        seven = shutil.which("7z")
+        names = ("stubpack", "peer") if peer else ("stubpack",)
+        names += ("limit", "unzip") + (("7z",) if seven else ())
+        outs = {n: os.path.join(work, "out-" + n) for n in names}
         # Short runs: the best of five, taken in turns so that changing load hits all alike.
         commands = {
             "stubpack": [stubpack, "extract", setup, "-o", outs["stubpack"]],
             "limit": [limit, setup, outs["limit"]],
             "unzip": ["unzip", "-q", "-o", zipfile, "-d", outs["unzip"]],
-            "7z": ["7z", "x", "-y", "-bd", "-o" + outs["7z"], zipfile],
         }
+        if seven:
+            commands["7z"] = [seven, "x", "-y", "-bd", "-o" + outs["7z"], zipfile]
+        if peer:
+            commands["peer"] = [peer, "extract", setup, "-o", outs["peer"]]
         best = in_turns(commands, 5, lambda name, command: (fresh(outs[name])(), run(command))[1])
-        (t_ext, rss_ext, _), (t_lim, _, _), (t_unzip, _, _), (t_7z, _, _) = (best[n] for n in commands)
+        (t_ext, rss_ext, _), (t_lim, _, _), (t_unzip, _, _) = (best[n] for n in ("stubpack", "limit", "unzip"))
         for name, out in outs.items():
             if not same_tree(corpus, out):
                 raise SystemExit(f"{name} did not give back the corpus")
-        print("\nextract                       time s   MiB/s of files")
-        for name, t in (("stubpack extract", t_ext), ("limit: 1-thread inflate", t_lim),
-                        ("unzip", t_unzip), ("7z x", t_7z)):
-            print(f"  {name:26} {t:7.2f}   {total / 1048576 / t:8.0f}")
-        print(f"  stubpack vs limit: {t_lim / t_ext:.2f} of the limit (goal >= 0.9); vs 7z: "
-              f"{t_7z / t_ext:.2f}x as fast (goal > 1); peak RSS {rss_ext:.1f} MiB")
+        rows = [("stubpack extract", t_ext), ("limit: 1-thread inflate", t_lim), ("unzip", t_unzip)]
+        if seven:
+            rows.append(("7z x", best["7z"][0]))
+        if peer:
+            rows.insert(1, (f"{args.peer_name} extract", best["peer"][0]))
+        width = max(26, *(len(name) for name, _ in rows))
+        print(f"\n{'extract':{width + 3}} time s   MiB/s of files")
+        for name, t in rows:
+            print(f"  {name:{width}} {t:7.2f}   {total / 1048576 / t:8.0f}")
+        versus = (f"vs 7z: {best['7z'][0] / t_ext:.2f}x as fast (goal > 1)" if seven
+                  else "no 7z on this host (p7zip-full)")
+        print(f"  stubpack vs limit: {t_lim / t_ext:.2f} of the limit (goal >= 0.9); {versus}; "
+              f"peak RSS {rss_ext:.1f} MiB")
+        if peer:
+            dates = same_dates(outs["stubpack"], outs["peer"])
+            print(f"  this build / {args.peer_name}: {t_ext / best['peer'][0]:.2f} of its time, "
+                  f"best against best; peak RSS {rss_ext:.1f} against {best['peer'][1]:.1f} MiB; "
+                  f"the same tree (files and bytes); file dates the same: {dates}")
 
         fifty = os.path.join(work, "fifty.bin")
         with open(setup, "rb") as src, open(fifty, "wb") as dst:
