@@ -26,10 +26,11 @@ void AgentServices::NotifyPartner(WPARAM code, LPARAM value) {
     ::NotifyPartner(code, value);
 }
 
-bool AgentServices::ExtractAndRunSetup(const std::string& targetDir, const std::string& packagePath,
-                                       const std::string& agentName, const std::string& arguments,
-                                       bool foreground) {
-    return ::ExtractAndRunSetup(targetDir, packagePath, agentName, arguments, foreground);
+bool AgentServices::ExtractAndRunSetup(const std::string& targetDir, ByteSource& packageFile,
+                                       const std::string& packagePath, const std::string& agentName,
+                                       const std::string& arguments, bool foreground) {
+    return ::ExtractAndRunSetup(targetDir, packageFile, packagePath, agentName, arguments,
+                                foreground);
 }
 
 void AgentServices::RestartAgent() {

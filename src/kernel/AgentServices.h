@@ -12,9 +12,9 @@ class AgentServices final : public AgentHost {
                     int charset) override;
     ProgressCallback Progress() override;
     void NotifyPartner(WPARAM code, LPARAM value) override;
-    bool ExtractAndRunSetup(const std::string& targetDir, const std::string& packagePath,
-                            const std::string& agentName, const std::string& arguments,
-                            bool foreground) override;
+    bool ExtractAndRunSetup(const std::string& targetDir, ByteSource& packageFile,
+                            const std::string& packagePath, const std::string& agentName,
+                            const std::string& arguments, bool foreground) override;
     void RestartAgent() override;
     void EndLoop() override;
     TempFolders& Temp() override;

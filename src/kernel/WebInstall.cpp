@@ -9,6 +9,7 @@
 #include "net/win/HttpClient.h"
 #include "package/SpaceRules.h"
 #include "package/Trailer.h"
+#include "package/win/HeldFile.h"
 #include "support/FilePaths.h"
 #include "support/Lists.h"
 #include "support/Numbers.h"
@@ -16,7 +17,6 @@
 #include "support/Switches.h"
 #include "support/TextEdit.h"
 #include "support/win/CommandLine.h"
-#include "support/win/FileDigest.h"
 #include "support/win/FileIO.h"
 #include "support/win/Folders.h"
 #include "support/win/MessagePump.h"
@@ -45,13 +45,14 @@ void WriteWebInstallerAgent(const std::string& agentName) {
 
 // Out of line: its locals stay out of the caller's frame (short stack addresses).
 // The file belongs to this installer: the same web token and, when this installer
-// pins one, the same SHA-256. A pin that CNG cannot check counts as not matched.
-[[gnu::noinline]] bool BelongsToThisInstaller(const std::string& path) {
+// pins one, the same SHA-256. A pin that CNG cannot check counts as not matched, and so
+// does a file that someone holds open for writing.
+[[gnu::noinline]] bool BelongsToThisInstaller(HeldFile& file) {
+    if (!file.IsOpen()) return false;
     const TGFileInfo& self = StubFileInfo();
-    const TGFileInfo file(path);
-    if (!self.SameWebToken(file)) return false;
+    if (!self.SameWebToken(TGFileInfo(file.Source()))) return false;
     const std::string pin = self.WebFileSha256();
-    return pin.empty() || FileMatchesPin(path, pin);
+    return pin.empty() || file.MatchesPin(pin);
 }
 
 } // namespace
@@ -128,10 +129,16 @@ void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
     }
 
     const bool loopEnded = TheRun().stop.LoopEnded();
-    if (!declined && errorText.empty() && !BelongsToThisInstaller(target))
-        errorText = Check404Page(target, {}, url, kBadTokenText);
-    if (!declined && errorText.empty() && !loopEnded)
-        ExtractAndRunSetup(tempFolder, target, std::string(), CommandTail(), !hide);
+    if (!declined && errorText.empty()) {
+        // Held from its check to the end of its extraction: what is checked is what runs,
+        // even when the file lies beside the installer where others may write.
+        HeldFile file(target);
+        if (!BelongsToThisInstaller(file))
+            errorText = Check404Page(target, {}, url, kBadTokenText);
+        else if (!loopEnded)
+            ExtractAndRunSetup(tempFolder, file.Source(), target, std::string(), CommandTail(),
+                               !hide);
+    }
     if (deleteAfter) DeleteFileA(target.c_str());
 
     if (!declined && errorText.empty()) return;

@@ -184,17 +184,22 @@ class UpdateCycle(agentkit.AgentCase):
                 agentkit.AgentCase.tearDown(self)
                 self.assertTrue(self.copy_gone())
 
+    def download_folders(self):
+        """The agent's private download folders left in the user's Temp."""
+        temp = os.path.dirname(installkit.setup_temp_folder(self.agent))
+        return [name for name in os.listdir(temp) if name.startswith("STUB_DL_")]
+
     def test_refusals_and_a_failing_setup(self):
-        # (case, answers to the offer and the installation, engine, version after, the
-        # update file left beside the agent, notifications 41 and 42 seen)
+        # (case, answers to the offer and the installation, engine, version after,
+        # notifications 41 and 42 seen)
         cases = [
-            ("no to the offer", ["&No"], "engineprobe.exe*/DeleteAtom", 4, False, []),
-            ("no to the installation", ["&Yes", "&No"], "engineprobe.exe*/DeleteAtom", 4, True,
+            ("no to the offer", ["&No"], "engineprobe.exe*/DeleteAtom", 4, []),
+            ("no to the installation", ["&Yes", "&No"], "engineprobe.exe*/DeleteAtom", 4,
              ["NOTIFY 41 1", "NOTIFY 41 2"]),
-            ("the setup fails", ["&Yes", "&Yes"], "engineprobe.exe*", 4, False,
+            ("the setup fails", ["&Yes", "&Yes"], "engineprobe.exe*", 4,
              ["NOTIFY 41 1", "NOTIFY 41 2", "NOTIFY 42 1", "NOTIFY 42 2"]),
         ]
-        for name, answers, engine, version, update_left, notes in cases:
+        for name, answers, engine, version, notes in cases:
             with self.subTest(name):
                 for stale in (self.log, self.product_log, os.path.join(self.folder, "Upd.exe")):
                     if os.path.exists(stale):
@@ -208,7 +213,9 @@ class UpdateCycle(agentkit.AgentCase):
                 self.assertEqual(partner.wait()[0], 0)
                 self.assertEqual([n for n in self.notes() if n[7:9] in ("41", "42")], notes)
                 self.assertEqual(self.installed_version(), version)
-                self.assertEqual(os.path.exists(os.path.join(self.folder, "Upd.exe")), update_left)
+                # The update went to a private folder of the run, which went with it.
+                self.assertFalse(os.path.exists(os.path.join(self.folder, "Upd.exe")))
+                self.assertEqual(self.download_folders(), [])
                 self.assertIn("PerformAutoUpdate() - END    Result=FALSE", self.log_text())
                 self.assertTrue(self.copy_gone())
                 # A failed setup still restarts the product that was stopped for it.
@@ -216,6 +223,40 @@ class UpdateCycle(agentkit.AgentCase):
                 self.assertTrue(installkit.wait_until(
                     lambda: len(self.product_starts()) == starts), self.product_starts())
                 winehost.run(["taskkill", "/F", "/IM", PRODUCT])
+
+    def test_update_names_never_touch_the_agents_folder(self):
+        # An INFO file that names the product's program, the agent's settings or the
+        # agent itself as its update, with a package of another token: the download is
+        # refused, and each of those files is as it was (the refused download was once
+        # written over it and then deleted).
+        for target in (PRODUCT, "App.original", "App.exe"):
+            with self.subTest(target):
+                if os.path.exists(self.log):
+                    os.remove(self.log)
+                self.original()
+                published = self.publish_update(token="other")
+                os.replace(published, os.path.join(self.servers.docroot, target))
+                write_ini(os.path.join(self.servers.docroot, "App.info"), {"NewSetup": {
+                    "DownloadURL_UPDATE": self.servers.url, "NameOfUpdateFile": target,
+                    "SizeOfUpdateFile": os.path.getsize(
+                        os.path.join(self.servers.docroot, target)),
+                    "VersionNew": 5, "Stamp": 2, "RunningProcess": "<InstallDir>\\" + PRODUCT,
+                    "ShutDownMethod": "Don't Shut Down", "RequestConfirmationBeforeDownload": 1}})
+                # The settings file is the agent's to write (the check's time goes there):
+                # it must still be the settings, with the version installed.
+                local = os.path.join(self.folder, target)
+                with open(local, "rb") as f:
+                    before = f.read() if target != "App.original" else None
+                partner = self.start_check("30:0")
+                installkit.answer_box("&Yes", process="X_App.exe")
+                self.answer(None, "Bad Secret Token!")
+                self.assertEqual(partner.wait()[0], 0)
+                self.assertTrue(self.copy_gone())
+                if before is not None:
+                    with open(local, "rb") as f:
+                        self.assertEqual(f.read(), before, target)
+                self.assertEqual(self.installed_version(), 4)
+                self.assertEqual(self.download_folders(), [])
 
     def publish_notice(self, body, address, scrambled=False, token="secret", stamp=2):
         """Note.inf, an INFORM file with `body` made by stubpack, and App.info
@@ -279,9 +320,9 @@ class UpdateCycle(agentkit.AgentCase):
                 self.assertEqual(self.installed_version(), version)
                 self.assertIn("PerformAutoInform() - END %s" % ("TRUE" if version == 5 else "FALSE"),
                               self.log_text())
-                # A refused notice is not kept.
-                self.assertEqual(os.path.exists(os.path.join(self.folder, "Note.inf")),
-                                 token == "secret")
+                # No notice is kept, and none beside the agent.
+                self.assertFalse(os.path.exists(os.path.join(self.folder, "Note.inf")))
+                self.assertEqual(self.download_folders(), [])
                 if name == "body and address":
                     # Shown once: the installed version is now the notice's, also for
                     # a publication of it with a new stamp.

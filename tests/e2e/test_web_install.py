@@ -142,6 +142,25 @@ class WebInstaller(unittest.TestCase):
         self.assert_engine_ran()
         self.assertTrue(os.path.exists(local), "a file beside the installer is never deleted")
 
+    def test_file_swapped_after_its_check_is_not_what_runs(self):
+        # The file beside the web installer passes its checks, and while the kernel
+        # waits at the space question (after the checks, before the extraction) it is
+        # replaced by another setup file: what is extracted and run is the file checked.
+        web, served = self.make_pair("WebSwap.exe", options=["--always-inform-space"],
+                                     url="http://127.0.0.1:%d" % nginxhost.free_port())
+        local = os.path.join(self.work, "WebSwap.exe")
+        shutil.copy(served, local)
+        other = installkit.make_setup(self.work, "Other.exe", {"other.txt": b"attacker"})
+        run = installkit.Run(f'"{winehost.winpath(web)}"')
+        self.assertTrue(installkit.wait_for_box(os.path.basename(web)), "no space question")
+        os.replace(other, local)
+        self.assertIsNotNone(installkit.answer_box("&Yes", process=os.path.basename(web)))
+        code, _, _ = run.wait()
+        self.assertEqual(code, 0)
+        self.assert_engine_ran()
+        files = values(installkit.read_report(self.report), "FILE")
+        self.assertFalse(any(f.startswith("other.txt|") for f in files), files)
+
     def test_question_shows_the_size_and_no_ends_it(self):
         web, served = self.make_pair("WebAsk.exe", options=["--ask-before-download"])
         code, box = self.run_web(web, tail="", answer="&No")

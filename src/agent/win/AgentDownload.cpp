@@ -12,6 +12,7 @@
 #include "net/ErrorPage.h"
 #include "net/win/HttpClient.h"
 #include "support/FilePaths.h"
+#include "support/Memory.h"
 #include "support/Numbers.h"
 #include "support/TextEdit.h"
 #include "support/win/DebugLog.h"
@@ -80,15 +81,17 @@ bool DownloadFileAU(std::string source, const std::string& fileNameGiven, Downlo
     if (exists) {
         content = ReadFilePart(path);
         if (kind != kInfoDownload && !content.empty()) {
-            localFile = ExeDir(true) + fileName;
-            WriteFileText(localFile, content);
+            localFile = DownloadedFilePath(kind);
+            if (!localFile.empty()) WriteFileText(localFile, content);
             if (visible) ShowLocalProgress();
         }
+    } else if (kind != kInfoDownload && DownloadedFilePath(kind).empty()) {
+        errorText = Concat(TempDir(false), "<P><P>Unable to create Directory!");
     } else if (!testMode && InternetConnected()) {
         WaitPumping(500, 0);
         path = Concat(source, "/", fileName);
         host.Stop().StartWork();
-        if (kind != kInfoDownload) localFile = ExeDir(true) + fileName;
+        if (kind != kInfoDownload) localFile = DownloadedFilePath(kind);
         HTTP_DownloadFile_Incremental(interactive ? host.Window() : nullptr, path, localFile,
                                       content, host.Progress(), host.Stop(), errorText);
         WaitPumping(500, 0);
@@ -109,9 +112,11 @@ bool DownloadFileAU(std::string source, const std::string& fileNameGiven, Downlo
         return ready;
     }
     if (errorText.empty()) {
-        ready = true;
-        if (!CheckDownloadedToken(localFile, kind)) {
-            ready = false;
+        {
+            HeldFile file(localFile);
+            ready = CheckDownloadedToken(file, kind);
+        }
+        if (!ready) {
             const std::string message = Check404Page(localFile, {}, path, kBadTokenText);
             DeleteFileA(localFile.c_str());
             WriteLogf("ERROR: %s", message.c_str());
@@ -139,6 +144,21 @@ void ShowDownloadStatus(int kind) {
     }
     const AgentFont font = ReadAgentFont();
     TheAgentHost().ShowStatus(text, font.name, font.size, font.charset);
+}
+
+std::string DownloadedFilePath(DownloadKind kind) {
+    const std::string folder = TheAgentHost().Temp().DownloadDir();
+    if (folder.empty()) return folder;
+    return folder + (kind == kUpdateDownload ? "\\update.exe" : "\\inform.txt");
+}
+
+std::string HeldFileText(HeldFile& file) {
+    std::string text;
+    if (!file.IsOpen()) return text;
+    const int64_t size = file.Source().Size();
+    if (size <= 0 || !TryResize(text, static_cast<size_t>(size))) return std::string();
+    text.resize(ReadFully(file.Source(), 0, text.data(), text.size()));
+    return text;
 }
 
 bool CheckDownloadSize(std::string source, const std::string& updateName,

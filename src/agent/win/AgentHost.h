@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "package/ByteSource.h"
 #include "package/FileInfo.h"
 #include "package/win/TempFolder.h"
 #include "support/Progress.h"
@@ -26,11 +27,12 @@ class AgentHost {
     virtual ProgressCallback Progress() = 0;
     // Posts (partner message, code, value) to a registered partner window.
     virtual void NotifyPartner(WPARAM code, LPARAM value) = 0;
-    // Extracts `packagePath` below `targetDir` and runs its setup engine, as a setup
-    // file does; true when the engine ran and removed its hand-over atom.
-    virtual bool ExtractAndRunSetup(const std::string& targetDir, const std::string& packagePath,
-                                    const std::string& agentName, const std::string& arguments,
-                                    bool foreground) = 0;
+    // Extracts the package in `packageFile` (the open file of `packagePath`) below
+    // `targetDir` and runs its setup engine, as a setup file does; true when the engine
+    // ran and removed its hand-over atom.
+    virtual bool ExtractAndRunSetup(const std::string& targetDir, ByteSource& packageFile,
+                                    const std::string& packagePath, const std::string& agentName,
+                                    const std::string& arguments, bool foreground) = 0;
     // The copy starts the plain agent again and ends (see the kernel's agent copies).
     virtual void RestartAgent() = 0;
     // Ends the message loop once the message in hand has been handled.

@@ -83,11 +83,11 @@ void ShutDownProduct(const std::string& process) {
 
 } // namespace
 
-bool CheckDownloadedToken(const std::string& fileName, int kind) {
+bool CheckDownloadedToken(HeldFile& file, int kind) {
     const bool update = kind == kUpdateDownload;
-    if (!update && kind != kInformDownload) return false;
-    const std::string token = update ? TGFileInfo(fileName).PackageToken()
-                                     : ParseInformFile(ReadFilePart(fileName)).token;
+    if ((!update && kind != kInformDownload) || !file.IsOpen()) return false;
+    const std::string token = update ? TGFileInfo(file.Source()).PackageToken()
+                                     : ParseInformFile(HeldFileText(file)).token;
     if (token != TheAgentHost().Package().PackageToken()) return false;
     // With an update key the signed INFO file pins the file it announces: a token is
     // no proof against a swapped file, and what is downloaded here gets run.
@@ -95,7 +95,7 @@ bool CheckDownloadedToken(const std::string& fileName, int kind) {
     const std::string pin =
         update ? ReadInfoText(kUpdateFilePinSection.data(), kUpdateFilePinKey.data())
                : ReadInfoText(kInformFilePinSection.data(), kInformFilePinKey.data());
-    return FileMatchesPin(fileName, pin);
+    return file.MatchesPin(pin);
 }
 
 bool PerformAutoUpdate() {
@@ -134,20 +134,25 @@ bool PerformAutoUpdate() {
                 const bool restart =
                     AgentOption(kRestartProcess) && wasRunning && !IsProcessRunning(process);
 
-                const std::string updateFile = ExeDir(true) + updateName;
+                const std::string updateFile = DownloadedFilePath(kUpdateDownload);
                 SetAgentState(kAgentInstalling);
                 TheAgentHost().NotifyPartner(kRunningSetup, kBefore);
                 TraceUpdateStep(10);
-                installed = TheAgentHost().ExtractAndRunSetup(
-                    TheAgentHost().Temp().SetupTempDir(), updateFile,
-                    TheAgentHost().Package().AgentExeName(),
-                    Concat("/OriginalInfoFile=\"", InfoFilePath(), "\""),
-                    !AgentOption(kBackgroundUpdate));
+                {
+                    // Checked again through the open file that is extracted: the file
+                    // checked after the download waited while the product was stopped.
+                    HeldFile update(updateFile);
+                    if (CheckDownloadedToken(update, kUpdateDownload))
+                        installed = TheAgentHost().ExtractAndRunSetup(
+                            TheAgentHost().Temp().SetupTempDir(), update.Source(), updateFile,
+                            TheAgentHost().Package().AgentExeName(),
+                            Concat("/OriginalInfoFile=\"", InfoFilePath(), "\""),
+                            !AgentOption(kBackgroundUpdate));
+                }
                 RemoveTree(TheAgentHost().Temp().SetupTempDir(), false);
                 TraceUpdateStep(11);
                 TheAgentHost().NotifyPartner(kRunningSetup, kAfter);
                 if (installed) SetVersionOriginal(VersionNew());
-                DeleteFileA(updateFile.c_str());
 
                 bool go = true;
                 if (installed && (AgentOption(kInformFinish) || IsInteractiveCheck())) {
@@ -165,6 +170,8 @@ bool PerformAutoUpdate() {
             }
         }
     }
+    // Whether it was installed, refused or not wanted, the update goes.
+    TheAgentHost().Temp().RemoveDownloadDir();
     TraceUpdateStep(12);
     WriteLogf("PerformAutoUpdate() - END    Result=%s", TruthText(installed));
     return installed;
@@ -180,11 +187,18 @@ bool PerformAutoInform() {
         SetAgentState(kAgentDownloading);
         TheAgentHost().NotifyPartner(kDownloadingFile, kBefore);
         std::string unused;
-        const bool ready = DownloadFileAU(DownloadUrlUpdate(), informName, kInformDownload, unused);
+        bool ready = DownloadFileAU(DownloadUrlUpdate(), informName, kInformDownload, unused);
         TheAgentHost().NotifyPartner(kDownloadingFile, kAfter);
+        // The notice shown is the one checked: read through the file held for the check.
+        std::string body;
+        if (ready) {
+            HeldFile notice(DownloadedFilePath(kInformDownload));
+            ready = CheckDownloadedToken(notice, kInformDownload);
+            body = ParseInformFile(HeldFileText(notice)).body;
+        }
+        TheAgentHost().Temp().RemoveDownloadDir();
         if (ready) {
             DebugPrintf(" ==== PerformAutoInform-3 ====\r\n");
-            const std::string body = ParseInformFile(ReadFilePart(ExeDir(true) + informName)).body;
             const AgentFont font = ReadAgentFont();
             InformDialogOptions options;
             options.width = AutoInformWidth();

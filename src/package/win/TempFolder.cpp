@@ -97,3 +97,13 @@ bool HasRoomFor(const std::string& targetDir, const TGFileInfo& package) {
 bool ForcePromptEnabled() {
     return ReadRegistryValue(kSpanDiskKey, "ForcePrompt", "0") == "1";
 }
+
+std::string TempFolders::DownloadDir() {
+    if (downloadDir_.empty()) downloadDir_ = CreateFreshFolder(TempDir(false), "STUB_DL_");
+    return downloadDir_;
+}
+
+void TempFolders::RemoveDownloadDir() {
+    if (!downloadDir_.empty()) RemoveTree(downloadDir_, true);
+    downloadDir_.clear();
+}

@@ -9,6 +9,12 @@
 // The temporary folders of one run (the kernel's run owns them).
 class TempFolders {
   public:
+    TempFolders() = default;
+    // The download folder goes with its run.
+    ~TempFolders() { RemoveDownloadDir(); }
+    TempFolders(const TempFolders&) = delete;
+    TempFolders& operator=(const TempFolders&) = delete;
+
     // TempDir + "SETUP_" + the low 16 bits of the running program's DOS file time; no
     // trailing backslash. The first call empties and creates it; later calls return the
     // kept path.
@@ -20,12 +26,18 @@ class TempFolders {
     // while no base is set.
     std::string AltTempDir();
     void RemoveAltTempDir();
+    // The run's private folder for downloads (see CreateFreshFolder), made on first use
+    // in TempDir; empty when it cannot be made. Removed with what it holds by
+    // RemoveDownloadDir, after which the next use makes a new one.
+    std::string DownloadDir();
+    void RemoveDownloadDir();
 
   private:
     std::string setupTempDir_;
     bool driveSearched_ = false;
     std::string bestTempBase_;
     std::string altTempDir_;
+    std::string downloadDir_;
 };
 // True when the package's files fit on the drive of `targetDir` and that folder exists.
 bool HasRoomFor(const std::string& targetDir, const TGFileInfo& package);

@@ -26,16 +26,21 @@ bool HashFile(HANDLE file, CngSha256& hash) {
 
 bool FileSha256Hex(const std::string& path, std::string& hex) {
     hex.clear();
-    ModuleHandle library;
-    CngCalls cng;
-    if (!LoadCng(library, cng)) return false;
     FileHandle file(CreateFileA(path.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file) return false;
+    return file && HandleSha256Hex(file.Get(), hex);
+}
+
+bool HandleSha256Hex(HANDLE file, std::string& hex) {
+    hex.clear();
+    ModuleHandle library;
+    CngCalls cng;
+    if (!LoadCng(library, cng)) return false;
+    if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return false;
     CngSha256 hash(cng);
     unsigned char digest[kSha256Size];
-    const bool read = HashFile(file.Get(), hash);
+    const bool read = HashFile(file, hash);
     if (!hash.Finish(digest) || !read) return false;
     hex = LowerHex(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
     return true;
@@ -44,4 +49,9 @@ bool FileSha256Hex(const std::string& path, std::string& hex) {
 bool FileMatchesPin(const std::string& path, const std::string& pinHex) {
     std::string hex;
     return FileSha256Hex(path, hex) && hex == pinHex;
+}
+
+bool HandleMatchesPin(HANDLE file, const std::string& pinHex) {
+    std::string hex;
+    return HandleSha256Hex(file, hex) && hex == pinHex;
 }

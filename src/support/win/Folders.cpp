@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "support/FilePaths.h"
+#include "support/Numbers.h"
 #include "support/PathText.h"
 
 bool PathExists(const std::string& path) {
@@ -33,4 +34,14 @@ bool CreateFolderTree(const std::string& folder) {
     if (FolderExists(path)) return true; // made by someone else meanwhile
     SetLastError(error);
     return false;
+}
+
+std::string CreateFreshFolder(const std::string& parent, const std::string& prefix) {
+    const std::string base = SetTrailingBackslash(parent, true) + prefix;
+    // A few tries: a name taken is passed over, any other failure repeats.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const std::string path = base + RandomText(10000000, 99999999);
+        if (CreateDirectoryA(path.c_str(), nullptr)) return path;
+    }
+    return std::string();
 }

@@ -10,3 +10,8 @@ bool FolderExists(const std::string& path);
 // Creates `folder` with every missing parent folder; true when it exists afterwards.
 // The system's error code of the failing step stays for `LastErrorText`.
 bool CreateFolderTree(const std::string& folder);
+// Makes a new folder in the existing folder `parent` named `prefix` and a random number:
+// one that this call made, not a name that was there already (a folder, a file, a
+// link), so that nobody else put anything into it. Its path without a trailing
+// backslash; empty when none could be made.
+std::string CreateFreshFolder(const std::string& parent, const std::string& prefix);
