@@ -388,6 +388,57 @@ class StubpackTest(unittest.TestCase):
         self.assertFalse(os.path.exists(self.path("evil", "evil.txt")))
         self.assertIn("setup engine: Engine.exe*", report)
 
+    def test_names_are_checked_as_written_in_their_code_page(self):
+        """A name is refused for what it becomes in the code page it is written in: EBCDIC
+        bytes pass for letters until they are converted."""
+        def ebcdic(name):
+            return name.encode("cp500").decode("latin-1")
+
+        def rooted(path):  # Windows: from the root of the current drive
+            return "\\" + winehost.winpath(path)[3:] if UNDER_WINE else path
+
+        dbcs = "\x95\\NUL.txt"  # 0x95 0x5C is one Shift-JIS character
+        cases = [
+            # name as stored, --names-codepage, refused
+            (ebcdic("../evilA"), "500", True),
+            (ebcdic("../evilA"), None, False),  # in 1252 it is "KKa…¥‰“Á"
+            (ebcdic("a/../evilB"), "500", True),
+            (ebcdic("C:\\evilC"), "500", True),
+            # Rooted: at this very folder, so that a fault shows as a file beside the target.
+            (lambda base: ebcdic(rooted(os.path.join(base, "evilD"))), "500", True),
+            (ebcdic("NUL.txt"), "500", True),
+            (dbcs, "932", False),  # "表NUL.txt"
+            (dbcs, None, True),  # "•\NUL.txt"
+            ("COM\xb9.txt", None, True),  # "COM¹": a device, as UTF-8 too
+            # Not UTF-8 ("/" written in two bytes): no decoder may make a separator of it.
+            ("..\xc0\xafevilE", "raw", False),
+        ]
+        stub = packagefile.fake_stub()
+        for number, (name, codepage, refused) in enumerate(cases):
+            base = self.path(f"as-written-{number}")
+            name = name(base) if callable(name) else name
+            with self.subTest(name=name, codepage=codepage):
+                setup = os.path.join(base, "names.exe")
+                records = [packagefile.record("|Setup.exe|0|", b"engine", True),
+                           packagefile.record(f"|{name}|0|", b"evil", True)]
+                os.makedirs(base)
+                write_bytes(setup, packagefile.package(stub, [b"", b"|a|b|c|d|e|"], records, 2))
+                options = ["--names-codepage", codepage] if codepage else []
+                target = os.path.join(base, "deep", "target")
+                code, _, err = run("extract", setup, "-o", target, *options)
+                # Nothing beside the package and the target's own folders.
+                outside = [os.path.relpath(os.path.join(root, n), base)
+                           for root, _, names in os.walk(base) for n in names
+                           if not os.path.join(root, n).startswith(target + os.sep)]
+                self.assertEqual(outside, ["names.exe"])
+                self.assertEqual(code, 1 if refused else 0, err)
+                self.assertEqual(err.count("stubpack: refused"), 1 if refused else 0, err)
+                self.assertEqual(len(tree(target)), 1 if refused else 2)
+                code, _, err = run("verify", setup, *options)
+                self.assertEqual(code, 1 if refused else 0, err)
+                if refused:
+                    self.assertIn("record 4: a name the kernel refuses to write", err)
+
     def test_user_errors_exit_2_and_leave_no_output(self):
         folder = self.product()
         bad_stub = self.path("pe128.exe")

@@ -125,7 +125,8 @@ setup engine's record comes first.
                           which reads the volumes from the disc with its own language.
                           Without a volume set it only sets the flag.
   --names-codepage CP     the code page of names in the package (1252), or raw;
-                          list and extract take it too
+                          list, verify and extract take it too, and verify and
+                          extract check each name as it reads in that code page
 
 The stub must have its PE header at offset 256: bytes 248..255 hold the package end
 pointer, which finds the package even when a signature follows it.
