@@ -135,8 +135,9 @@ class StubpackTest(unittest.TestCase):
         write(os.path.join(folder, "00001#Plugin.dll"), b"\0\1\2\3" * 1000, mtime=EVEN_TIME + 86400 * 400)
         return folder
 
-    def build(self, folder, output, *options, check=0):
-        return run("build", "--stub", self.stub, "--files", folder, "-o", output, *options, check=check)
+    def build(self, folder, output, *options, check=0, cwd=None):
+        return run("build", "--stub", self.stub, "--files", folder, "-o", output, *options,
+                   check=check, cwd=cwd)
 
     def assertExtractsTo(self, setup, folder, *options):
         out = self.path("out-" + os.path.basename(setup))
@@ -1030,6 +1031,85 @@ class StubpackTest(unittest.TestCase):
                     self.assertIn("failed (exit code 5)" if name == "fail" else
                                   "changed the package", err)
                     self.assertEqual(os.listdir(out), [])  # nothing, not even a temporary
+
+    # Output names that would run "mkdir PWNED" if the path were read as command text,
+    # or that a shell would cut, join or change: valid on Windows, then POSIX's own.
+    HOSTILE_NAMES = [
+        "a;mkdir PWNED;b.exe", "a&mkdir PWNED&b.exe", "c^&mkdir PWNED.exe", "$(mkdir PWNED).exe",
+        "`mkdir PWNED`.exe", "s'&mkdir PWNED&'.exe", "s';mkdir PWNED;'.exe",
+        "two  blanks & more.exe", "100%.exe", "(x=y,z;w).exe", "wow!.exe", "$HOME ~.exe",
+    ]
+    POSIX_HOSTILE_NAMES = ['q";mkdir PWNED;".exe', "p|mkdir PWNED|.exe", "line\nmkdir PWNED.exe",
+                           "*.exe", "back\\slash.exe"]
+
+    def path_commands(self, runs):
+        """Commands that note the path they are given in every way of writing "%1" (the
+        words as the program gets them: each on a line of its own on Windows, ended by
+        NUL on POSIX), and one that appends to the file itself."""
+        if UNDER_WINE:
+            runs = winehost.winpath(runs)
+            return ([f'echo "%1">>"{runs}"', f'echo %1>>"{runs}"', f'echo "%1.signed">>"{runs}"',
+                     'echo SIGNED>>"%1"'], ['"@"', "@", '"@.signed"'])
+        return ([f"printf '%s\\0' \"%1\" %1 '%1' \"%1.signed\" \"$(printf %s \"%1\")\" >> '{runs}'",
+                 'printf SIGNED >> "%1"'], ["@", "@", "@", "@.signed", "@"])
+
+    def noted_words(self, runs):
+        data = read(runs).decode("utf-8", "surrogateescape")
+        return data.split("\r\n")[:-1] if UNDER_WINE else data.split("\0")[:-1]
+
+    def test_finalize_gets_the_path_as_a_value_never_as_command_text(self):
+        folder = self.product()
+        runs = self.path("runs")
+        commands, forms = self.path_commands(runs)
+        names = self.HOSTILE_NAMES + ([] if UNDER_WINE else self.POSIX_HOSTILE_NAMES)
+        for number, name in enumerate(names):
+            with self.subTest(name=name):
+                out = self.path(f"hostile-{number}")
+                os.makedirs(out)
+                if os.path.exists(runs):
+                    os.remove(runs)
+                setup = os.path.join(out, name)
+                finalize = [a for command in commands for a in ("--finalize", command)]
+                # From the output's folder: a command made of the name would act there.
+                self.build(folder, setup, "--engine", "Setup.exe", *finalize, cwd=out)
+                self.assertEqual(os.listdir(out), [name])
+                self.assertTrue(read(setup).rstrip().endswith(b"SIGNED"))
+                run("verify", setup, check=0)
+                words = self.noted_words(runs)
+                temporary = host_argument(setup) + ".stubpack-"
+                self.assertEqual(len(words), len(forms), words)
+                given = words[0].strip('"')
+                self.assertTrue(given.startswith(temporary), (given, temporary))
+                self.assertRegex(given[len(temporary):], r"^\w+$")
+                self.assertEqual(words, [form.replace("@", given) for form in forms])
+        made = [os.path.join(r, n) for r, dirs, files in os.walk(self.dir)
+                for n in dirs + files if n == "PWNED"]
+        self.assertEqual(made, [])
+
+    def test_finalize_lines_of_a_project_file_get_the_path_as_a_value(self):
+        # The project's folder and the output both have names that are commands.
+        root = self.project("proj $(mkdir PWNED) & ;mkdir PWNED;")
+        runs = self.path("runs")
+        commands, forms = self.path_commands(runs)
+        name = "Setup;mkdir PWNED; & $(mkdir PWNED).exe"
+        ini = os.path.join(root, "installer", "setup.ini")
+        write_bytes(ini, ("[package]\nstub = ../kernel/stub.exe\nfiles = product\n"
+                          f"output = dist/{name}\nengine = Setup.exe\n[sign]\n" +
+                          "".join(f"finalize = {command}\n" for command in commands)
+                          + "finalize = mkdir here\n").encode())
+        os.makedirs(os.path.join(root, "installer", "dist"))
+        run("build", ini, check=0)
+        setup = os.path.join(root, "installer", "dist", name)
+        self.assertTrue(read(setup).rstrip().endswith(b"SIGNED"))
+        words = self.noted_words(runs)
+        given = words[0].strip('"')
+        self.assertTrue(given.startswith(host_argument(setup) + ".stubpack-"), given)
+        self.assertEqual(words, [form.replace("@", given) for form in forms])
+        # Commands of a project file run from its folder.
+        self.assertTrue(os.path.isdir(os.path.join(root, "installer", "here")))
+        made = [os.path.join(r, n) for r, dirs, files in os.walk(self.dir)
+                for n in dirs + files if n == "PWNED"]
+        self.assertEqual(made, [])
 
     def certificate(self):
         key, cert = self.path("test.key"), self.path("test.crt")

@@ -105,7 +105,9 @@ setup engine's record comes first.
                           time: build with the same time zone (TZ) everywhere.
   --finalize "COMMAND %%1" run COMMAND (sh; cmd.exe on Windows) on the finished setup
                           file and on every volume before it gets its name, %%1 being
-                          its path: to sign it. Repeatable. A command that fails, or
+                          its path: to sign it. Repeatable. The path is passed as a
+                          value, never as command text (sh: "$1"; cmd.exe: delayed
+                          expansion of !STUBPACK_FILE!). A command that fails, or
                           that changes the package rather than appending a signature
                           after it, fails the build and nothing is written.
   volume sets (for disks; the records are cut at piece boundaries, so a file may
