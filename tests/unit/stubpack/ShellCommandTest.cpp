@@ -2,6 +2,8 @@
 // one argument, whatever it holds and wherever "%1" stands, and nothing in it runs.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
