@@ -135,8 +135,9 @@ class StubpackTest(unittest.TestCase):
         write(os.path.join(folder, "00001#Plugin.dll"), b"\0\1\2\3" * 1000, mtime=EVEN_TIME + 86400 * 400)
         return folder
 
-    def build(self, folder, output, *options, check=0):
-        return run("build", "--stub", self.stub, "--files", folder, "-o", output, *options, check=check)
+    def build(self, folder, output, *options, check=0, cwd=None):
+        return run("build", "--stub", self.stub, "--files", folder, "-o", output, *options,
+                   check=check, cwd=cwd)
 
     def assertExtractsTo(self, setup, folder, *options):
         out = self.path("out-" + os.path.basename(setup))
@@ -387,6 +388,57 @@ class StubpackTest(unittest.TestCase):
         self.assertEqual(tree(out)["A.bin"][0], b"first second")
         self.assertFalse(os.path.exists(self.path("evil", "evil.txt")))
         self.assertIn("setup engine: Engine.exe*", report)
+
+    def test_names_are_checked_as_written_in_their_code_page(self):
+        """A name is refused for what it becomes in the code page it is written in: EBCDIC
+        bytes pass for letters until they are converted."""
+        def ebcdic(name):
+            return name.encode("cp500").decode("latin-1")
+
+        def rooted(path):  # Windows: from the root of the current drive
+            return "\\" + winehost.winpath(path)[3:] if UNDER_WINE else path
+
+        dbcs = "\x95\\NUL.txt"  # 0x95 0x5C is one Shift-JIS character
+        cases = [
+            # name as stored, --names-codepage, refused
+            (ebcdic("../evilA"), "500", True),
+            (ebcdic("../evilA"), None, False),  # in 1252 it is "KKa…¥‰“Á"
+            (ebcdic("a/../evilB"), "500", True),
+            (ebcdic("C:\\evilC"), "500", True),
+            # Rooted: at this very folder, so that a fault shows as a file beside the target.
+            (lambda base: ebcdic(rooted(os.path.join(base, "evilD"))), "500", True),
+            (ebcdic("NUL.txt"), "500", True),
+            (dbcs, "932", False),  # "表NUL.txt"
+            (dbcs, None, True),  # "•\NUL.txt"
+            ("COM\xb9.txt", None, True),  # "COM¹": a device, as UTF-8 too
+            # Not UTF-8 ("/" written in two bytes): no decoder may make a separator of it.
+            ("..\xc0\xafevilE", "raw", False),
+        ]
+        stub = packagefile.fake_stub()
+        for number, (name, codepage, refused) in enumerate(cases):
+            base = self.path(f"as-written-{number}")
+            name = name(base) if callable(name) else name
+            with self.subTest(name=name, codepage=codepage):
+                setup = os.path.join(base, "names.exe")
+                records = [packagefile.record("|Setup.exe|0|", b"engine", True),
+                           packagefile.record(f"|{name}|0|", b"evil", True)]
+                os.makedirs(base)
+                write_bytes(setup, packagefile.package(stub, [b"", b"|a|b|c|d|e|"], records, 2))
+                options = ["--names-codepage", codepage] if codepage else []
+                target = os.path.join(base, "deep", "target")
+                code, _, err = run("extract", setup, "-o", target, *options)
+                # Nothing beside the package and the target's own folders.
+                outside = [os.path.relpath(os.path.join(root, n), base)
+                           for root, _, names in os.walk(base) for n in names
+                           if not os.path.join(root, n).startswith(target + os.sep)]
+                self.assertEqual(outside, ["names.exe"])
+                self.assertEqual(code, 1 if refused else 0, err)
+                self.assertEqual(err.count("stubpack: refused"), 1 if refused else 0, err)
+                self.assertEqual(len(tree(target)), 1 if refused else 2)
+                code, _, err = run("verify", setup, *options)
+                self.assertEqual(code, 1 if refused else 0, err)
+                if refused:
+                    self.assertIn("record 4: a name the kernel refuses to write", err)
 
     def test_user_errors_exit_2_and_leave_no_output(self):
         folder = self.product()
@@ -979,6 +1031,85 @@ class StubpackTest(unittest.TestCase):
                     self.assertIn("failed (exit code 5)" if name == "fail" else
                                   "changed the package", err)
                     self.assertEqual(os.listdir(out), [])  # nothing, not even a temporary
+
+    # Output names that would run "mkdir PWNED" if the path were read as command text,
+    # or that a shell would cut, join or change: valid on Windows, then POSIX's own.
+    HOSTILE_NAMES = [
+        "a;mkdir PWNED;b.exe", "a&mkdir PWNED&b.exe", "c^&mkdir PWNED.exe", "$(mkdir PWNED).exe",
+        "`mkdir PWNED`.exe", "s'&mkdir PWNED&'.exe", "s';mkdir PWNED;'.exe",
+        "two  blanks & more.exe", "100%.exe", "(x=y,z;w).exe", "wow!.exe", "$HOME ~.exe",
+    ]
+    POSIX_HOSTILE_NAMES = ['q";mkdir PWNED;".exe', "p|mkdir PWNED|.exe", "line\nmkdir PWNED.exe",
+                           "*.exe", "back\\slash.exe"]
+
+    def path_commands(self, runs):
+        """Commands that note the path they are given in every way of writing "%1" (the
+        words as the program gets them: each on a line of its own on Windows, ended by
+        NUL on POSIX), and one that appends to the file itself."""
+        if UNDER_WINE:
+            runs = winehost.winpath(runs)
+            return ([f'echo "%1">>"{runs}"', f'echo %1>>"{runs}"', f'echo "%1.signed">>"{runs}"',
+                     'echo SIGNED>>"%1"'], ['"@"', "@", '"@.signed"'])
+        return ([f"printf '%s\\0' \"%1\" %1 '%1' \"%1.signed\" \"$(printf %s \"%1\")\" >> '{runs}'",
+                 'printf SIGNED >> "%1"'], ["@", "@", "@", "@.signed", "@"])
+
+    def noted_words(self, runs):
+        data = read(runs).decode("utf-8", "surrogateescape")
+        return data.split("\r\n")[:-1] if UNDER_WINE else data.split("\0")[:-1]
+
+    def test_finalize_gets_the_path_as_a_value_never_as_command_text(self):
+        folder = self.product()
+        runs = self.path("runs")
+        commands, forms = self.path_commands(runs)
+        names = self.HOSTILE_NAMES + ([] if UNDER_WINE else self.POSIX_HOSTILE_NAMES)
+        for number, name in enumerate(names):
+            with self.subTest(name=name):
+                out = self.path(f"hostile-{number}")
+                os.makedirs(out)
+                if os.path.exists(runs):
+                    os.remove(runs)
+                setup = os.path.join(out, name)
+                finalize = [a for command in commands for a in ("--finalize", command)]
+                # From the output's folder: a command made of the name would act there.
+                self.build(folder, setup, "--engine", "Setup.exe", *finalize, cwd=out)
+                self.assertEqual(os.listdir(out), [name])
+                self.assertTrue(read(setup).rstrip().endswith(b"SIGNED"))
+                run("verify", setup, check=0)
+                words = self.noted_words(runs)
+                temporary = host_argument(setup) + ".stubpack-"
+                self.assertEqual(len(words), len(forms), words)
+                given = words[0].strip('"')
+                self.assertTrue(given.startswith(temporary), (given, temporary))
+                self.assertRegex(given[len(temporary):], r"^\w+$")
+                self.assertEqual(words, [form.replace("@", given) for form in forms])
+        made = [os.path.join(r, n) for r, dirs, files in os.walk(self.dir)
+                for n in dirs + files if n == "PWNED"]
+        self.assertEqual(made, [])
+
+    def test_finalize_lines_of_a_project_file_get_the_path_as_a_value(self):
+        # The project's folder and the output both have names that are commands.
+        root = self.project("proj $(mkdir PWNED) & ;mkdir PWNED;")
+        runs = self.path("runs")
+        commands, forms = self.path_commands(runs)
+        name = "Setup;mkdir PWNED; & $(mkdir PWNED).exe"
+        ini = os.path.join(root, "installer", "setup.ini")
+        write_bytes(ini, ("[package]\nstub = ../kernel/stub.exe\nfiles = product\n"
+                          f"output = dist/{name}\nengine = Setup.exe\n[sign]\n" +
+                          "".join(f"finalize = {command}\n" for command in commands)
+                          + "finalize = mkdir here\n").encode())
+        os.makedirs(os.path.join(root, "installer", "dist"))
+        run("build", ini, check=0)
+        setup = os.path.join(root, "installer", "dist", name)
+        self.assertTrue(read(setup).rstrip().endswith(b"SIGNED"))
+        words = self.noted_words(runs)
+        given = words[0].strip('"')
+        self.assertTrue(given.startswith(host_argument(setup) + ".stubpack-"), given)
+        self.assertEqual(words, [form.replace("@", given) for form in forms])
+        # Commands of a project file run from its folder.
+        self.assertTrue(os.path.isdir(os.path.join(root, "installer", "here")))
+        made = [os.path.join(r, n) for r, dirs, files in os.walk(self.dir)
+                for n in dirs + files if n == "PWNED"]
+        self.assertEqual(made, [])
 
     def certificate(self):
         key, cert = self.path("test.key"), self.path("test.crt")

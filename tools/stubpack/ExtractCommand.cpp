@@ -11,7 +11,6 @@
 #include "Progress.h"
 #include "RecordNames.h"
 #include "SystemFiles.h"
-#include "package/SafeName.h"
 
 namespace {
 
@@ -72,7 +71,8 @@ class Extraction {
   private:
     Outcome WriteRecord(VolumeRecords& records, const RecordInfo& record, ExtractTally& tally) {
         const std::string& name = record.header.name;
-        if (!IsSafeRecordName(name)) {
+        const auto local = names_.SafeLocalPath(name);
+        if (!local) {
             ++tally.refused;
             std::fprintf(stderr,
                          "stubpack: refused \"%s\": the name would leave the target folder "
@@ -80,7 +80,7 @@ class Extraction {
                          names_.Display(name).c_str());
             return std::nullopt;
         }
-        const std::string path = JoinPath(target_, names_.LocalPath(name));
+        const std::string path = JoinPath(target_, *local);
         const std::string folder = FolderOf(path);
         if (madeFolders_.insert(folder).second) MakeFolders(folder);
         // The first record of a name creates the file; later ones of the same name append.

@@ -9,19 +9,6 @@
 
 namespace {
 
-std::string WithPath(const std::string& command, const std::string& path) {
-    std::string line;
-    for (size_t i = 0; i < command.size(); ++i) {
-        if (command.compare(i, 2, "%1") == 0) {
-            line += path;
-            ++i;
-        } else {
-            line += command[i];
-        }
-    }
-    return line;
-}
-
 // What a command may not have changed: the trailer where it was written, and the
 // sum over the package (which leaves out the program's headers, where a signature
 // is registered, and whatever follows the package).
@@ -45,16 +32,17 @@ Outcome FinalizeOutput(const std::vector<FinalizeCommand>& commands, const Outpu
                        int64_t packageEnd) {
     const std::string path = AbsolutePath(out.TemporaryPath());
     for (const FinalizeCommand& finalize : commands) {
-        const std::string line = WithPath(finalize.command, path);
-        std::printf("finalize %s: %s\n", out.Path().c_str(), line.c_str());
+        const std::string& command = finalize.command;
+        std::printf("finalize %s: %s  (%%1: %s)\n", out.Path().c_str(), command.c_str(),
+                    path.c_str());
         std::fflush(stdout);
-        const int code = RunCommand(line, finalize.folder);
+        const int code = RunCommand(command, path, finalize.folder);
         if (code != 0)
-            return FaultError(finalize.where + "\"" + line + "\" " +
+            return FaultError(finalize.where + "\"" + command + "\" " +
                               (code < 0 ? "could not be started: " + LastSystemError()
                                         : "failed (exit code " + std::to_string(code) + ")") +
                               "; " + out.Path() + " is not written");
-        if (auto error = CheckPackageKept(out, packageEnd, line)) return error;
+        if (auto error = CheckPackageKept(out, packageEnd, command)) return error;
     }
     return std::nullopt;
 }

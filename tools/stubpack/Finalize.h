@@ -1,5 +1,6 @@
 // Commands run on each finished output file before it gets its name: a code signature,
-// as an author's signing tool makes it. "%1" in a command stands for the file's path.
+// as an author's signing tool makes it. "%1" in a command stands for the file's path,
+// which the command's interpreter gets as a value, never as command text (RunCommand).
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "CodePageText.h"
@@ -17,6 +18,10 @@ class RecordNames {
     // The name as a relative path of this system: "/" between folders, converted to
     // UTF-8 (raw bytes where the code page does not define them).
     std::string LocalPath(const std::string& recordName);
+    // The local path, or nothing when it would leave the folder it is joined to or name
+    // a device. The path is checked as it is written: a code page that is not ASCII at
+    // heart (EBCDIC) turns bytes that pass for letters into "../".
+    std::optional<std::string> SafeLocalPath(const std::string& recordName);
 
   private:
     std::unique_ptr<TextConverter> toUtf8_; // none for raw names

@@ -76,5 +76,10 @@ int64_t SecondsOfLocalCalendar(const struct tm& local);
 
 // Runs `command` through the system's command interpreter (/bin/sh, cmd.exe) in
 // `folder` (the current one when empty) and waits; its exit code, or -1 when it could
-// not be started. Its output goes where stubpack's goes.
-int RunCommand(const std::string& command, const std::string& folder);
+// not be started. Its output goes where stubpack's goes. "%1" in `command` stands for
+// `argument`, which reaches the interpreter as a value and is never read as command
+// text (whatever quotes, ";", "&", "|", "^", "%" or "$( )" it holds): /bin/sh gets it
+// as its "$1"; cmd.exe gets it in the variable STUBPACK_FILE as "!STUBPACK_FILE!",
+// which its delayed expansion (on for a command with "%1") fills in after the line
+// has been parsed.
+int RunCommand(const std::string& command, const std::string& argument, const std::string& folder);

@@ -8,7 +8,6 @@
 #include "PackageReader.h"
 #include "RecordNames.h"
 #include "package/Checksum.h"
-#include "package/SafeName.h"
 
 namespace {
 
@@ -41,16 +40,18 @@ Outcome Verify(const std::string& path, int codePage, std::string& summary) {
     for (const OpenedPackage& volume : set.volumes)
         if (auto error = CheckSum(volume)) return error;
     VolumeRecords records(set);
+    RecordNames recordNames(codePage);
     std::set<std::string> names;
     uint64_t bytes = 0;
     RecordStep step;
     while ((step = records.Next()) == RecordStep::Record) {
         const RecordInfo& record = records.Current();
-        if (!IsSafeRecordName(record.header.name))
+        // As extract would write it, in the code page given.
+        if (!recordNames.SafeLocalPath(record.header.name))
             return FaultError(records.Volume().path + ": record " +
                               std::to_string(records.RecordsRead()) +
                               ": a name the kernel refuses to write: \"" +
-                              RecordNames(codePage).Display(record.header.name) + "\"");
+                              recordNames.Display(record.header.name) + "\"");
         names.insert(record.header.name);
         std::string_view piece;
         BodyStep body;

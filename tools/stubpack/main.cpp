@@ -105,7 +105,9 @@ setup engine's record comes first.
                           time: build with the same time zone (TZ) everywhere.
   --finalize "COMMAND %%1" run COMMAND (sh; cmd.exe on Windows) on the finished setup
                           file and on every volume before it gets its name, %%1 being
-                          its path: to sign it. Repeatable. A command that fails, or
+                          its path: to sign it. Repeatable. The path is passed as a
+                          value, never as command text (sh: "$1"; cmd.exe: delayed
+                          expansion of !STUBPACK_FILE!). A command that fails, or
                           that changes the package rather than appending a signature
                           after it, fails the build and nothing is written.
   volume sets (for disks; the records are cut at piece boundaries, so a file may
@@ -125,7 +127,8 @@ setup engine's record comes first.
                           which reads the volumes from the disc with its own language.
                           Without a volume set it only sets the flag.
   --names-codepage CP     the code page of names in the package (1252), or raw;
-                          list and extract take it too
+                          list, verify and extract take it too, and verify and
+                          extract check each name as it reads in that code page
 
 The stub must have its PE header at offset 256: bytes 248..255 hold the package end
 pointer, which finds the package even when a signature follows it.

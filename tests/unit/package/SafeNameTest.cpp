@@ -64,3 +64,37 @@ TEST(SafeName, TrailByteBackslashOfADoubleByteCharacterIsNoSeparator) {
     ClearLeadBytes();
     EXPECT_FALSE(IsSafeRecordName("\x95\\.."));
 }
+
+// stubpack checks names after their conversion to UTF-8, the form it writes.
+TEST(SafeName, Utf8NamesHideNoSeparatorAndSpellSuperscriptsInTwoBytes) {
+    struct Case {
+        const char* name;
+        bool ansi; // IsSafeRecordName, no lead bytes
+        bool utf8; // IsSafeUtf8Name
+    } cases[] = {
+        {"..\\evil.txt", false, false},
+        {"Docs\\NUL", false, false},
+        {"COM1.txt", false, false},
+        {"caf\xC3\xA9.txt", true, true},
+        {"COM\xB9", false, true},            // "COM¹" in 1252; a stray byte in UTF-8
+        {"COM\xC2\xB9.txt", true, false},    // "COM¹" in UTF-8
+        {"lpt\xC2\xB3", true, false},        // "LPT³"
+        {"COM\xC2\xB9\xC2\xB9", true, true}, // "COM¹¹"
+        {"COM\xC2\xB4", true, true},         // "COM´"
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsSafeRecordName(c.name), c.ansi) << c.name;
+        EXPECT_EQ(IsSafeUtf8Name(c.name), c.utf8) << c.name;
+    }
+    // "あ" (E3 81 82) followed by "/..": with Shift-JIS lead bytes the ANSI rule reads
+    // 0x82 0x2F as one character; a UTF-8 name is read without them.
+    LeadByteTable table{};
+    for (int b = 0x81; b <= 0x9F; ++b)
+        table[static_cast<size_t>(b)] = true;
+    for (int b = 0xE0; b <= 0xFC; ++b)
+        table[static_cast<size_t>(b)] = true;
+    SetLeadBytes(table);
+    EXPECT_TRUE(IsSafeRecordName("\xE3\x81\x82/.."));
+    EXPECT_FALSE(IsSafeUtf8Name("\xE3\x81\x82/.."));
+    ClearLeadBytes();
+}

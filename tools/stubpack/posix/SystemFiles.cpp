@@ -18,6 +18,7 @@
 #include <new>
 
 #include "PathNames.h"
+#include "posix/ShellScript.h"
 
 extern char** environ;
 
@@ -240,11 +241,12 @@ int64_t SecondsOfLocalCalendar(const struct tm& local) {
     return static_cast<int64_t>(mktime(&copy));
 }
 
-int RunCommand(const std::string& command, const std::string& folder) {
+int RunCommand(const std::string& command, const std::string& argument, const std::string& folder) {
     // The shell changes to the folder itself: posix_spawn has no portable way to.
-    const std::string script = folder.empty() ? command : "cd \"$1\" && " + command;
-    std::vector<const char*> arguments = {"sh", "-c", script.c_str()};
-    if (!folder.empty()) arguments.insert(arguments.end(), {"sh", folder.c_str()});
+    std::string script = ShellScriptWithArgument(command);
+    if (!folder.empty()) script = "cd -- \"$2\" || exit\n" + script;
+    std::vector<const char*> arguments = {"sh", "-c", script.c_str(), "sh", argument.c_str()};
+    if (!folder.empty()) arguments.push_back(folder.c_str());
     arguments.push_back(nullptr);
     pid_t child = 0;
     if (::posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char**>(arguments.data()),

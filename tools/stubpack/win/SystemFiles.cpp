@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "PathNames.h"
+#include "support/TextEdit.h"
 #include "win/WidePaths.h"
 
 namespace {
@@ -364,13 +365,22 @@ int64_t SecondsOfLocalCalendar(const struct tm& local) {
     return SecondsOfFileTime(time);
 }
 
-int RunCommand(const std::string& command, const std::string& folder) {
+int RunCommand(const std::string& command, const std::string& argument, const std::string& folder) {
     wchar_t interpreter[MAX_PATH];
     const DWORD length = GetEnvironmentVariableW(L"COMSPEC", interpreter, MAX_PATH);
     const std::wstring program =
         length > 0 && length < MAX_PATH ? std::wstring(interpreter, length) : L"cmd.exe";
+    // "%STUBPACK_FILE%" would be expanded before cmd reads "&", "|" and "^", and a
+    // path holding them would become commands; "!STUBPACK_FILE!" is expanded after,
+    // and its value is not read again (Wine's cmd still expands "%NAME%" and "!NAME!"
+    // in it). Delayed expansion also gives "!" of the command itself a meaning, so only
+    // commands that take the path have it.
+    const bool takesPath = command.find("%1") != std::string::npos;
+    const std::wstring delayed = takesPath ? L"/v:on " : L"";
     // /s: the command between the outer quotes is taken exactly as written.
-    std::wstring line = L"\"" + program + L"\" /d /s /c \"" + WideOf(command) + L"\"";
+    std::wstring line = L"\"" + program + L"\" /d " + delayed + L"/s /c \"" +
+                        WideOf(ReplaceAll(command, "%1", "!STUBPACK_FILE!")) + L"\"";
+    if (!SetEnvironmentVariableW(L"STUBPACK_FILE", WideOf(argument).c_str())) return -1;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -384,9 +394,13 @@ int RunCommand(const std::string& command, const std::string& folder) {
     std::fflush(stderr);
     PROCESS_INFORMATION process{};
     const std::wstring where = folder.empty() ? std::wstring() : WideOf(AbsolutePath(folder));
-    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                        where.empty() ? nullptr : where.c_str(), &startup, &process))
-        return -1;
+    const bool started =
+        CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       where.empty() ? nullptr : where.c_str(), &startup, &process);
+    const DWORD error = GetLastError();
+    SetEnvironmentVariableW(L"STUBPACK_FILE", nullptr);
+    SetLastError(error);
+    if (!started) return -1;
     CloseHandle(process.hThread);
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
