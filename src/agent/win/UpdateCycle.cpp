@@ -143,7 +143,7 @@ bool PerformAutoUpdate() {
                     TheAgentHost().Package().AgentExeName(),
                     Concat("/OriginalInfoFile=\"", InfoFilePath(), "\""),
                     !AgentOption(kBackgroundUpdate));
-                RemoveTree(TheAgentHost().Temp().SetupTempDir(), false);
+                RemoveTree(TheAgentHost().Temp().SetupTempDir(), true);
                 TraceUpdateStep(11);
                 TheAgentHost().NotifyPartner(kRunningSetup, kAfter);
                 if (installed) SetVersionOriginal(VersionNew());

@@ -18,6 +18,12 @@ bool FolderExists(const std::string& path) {
 bool CreateFolderTree(const std::string& folder) {
     const std::string path = StripTrailingBackslash(folder);
     if (path.empty()) return false;
+    // The system's ANSI calls take no longer path: asking for each parent of one
+    // (a name of thousands of folders) would only go deeper for nothing.
+    if (path.size() >= MAX_PATH) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
     if (FolderExists(path)) return true;
     const size_t parentLength = FolderPartLength(path);
     // A drive ("C:"), a root ("C:\") or a share ("\\server\share") cannot be created:
@@ -33,4 +39,11 @@ bool CreateFolderTree(const std::string& folder) {
     if (FolderExists(path)) return true; // made by someone else meanwhile
     SetLastError(error);
     return false;
+}
+
+bool CreateNewFolder(const std::string& folder) {
+    const std::string path = StripTrailingBackslash(folder);
+    const size_t parentLength = FolderPartLength(path);
+    if (parentLength > 0) CreateFolderTree(path.substr(0, parentLength));
+    return !path.empty() && CreateDirectoryA(path.c_str(), nullptr);
 }
