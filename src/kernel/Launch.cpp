@@ -91,7 +91,7 @@ void RunPackage(HWND mainWindow) {
         else
             ExtractAndRunSetup(SetupTempDir(), firstVolume, agentName, CommandTail(), !hidden);
     }
-    RemoveTree(SetupTempDir(), false);
+    RemoveTree(SetupTempDir(), true);
     PostQuitMessage(0);
 }
 

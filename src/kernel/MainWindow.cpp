@@ -140,6 +140,9 @@ void RunMainWindow() {
     if (window) {
         ShowWindow(window, SW_HIDE);
         RunMessageLoop();
+    } else {
+        // Nothing can run without the window (a title the system refuses, no desktop).
+        SetStubExitCode(kExitInstallFailure);
     }
     KillTimer(window, kMainTimer);
     // The class goes with its window; its destruction finds the folder already removed.
@@ -184,7 +187,7 @@ void DestroyMainWindow() {
     // engine still runs and passes its own code on when it ends.
     if (!ThisIs_AutoUpdateProg() && !TheRun().packageRunEnded) SetStubExitCode(kExitUserCancelled);
     TheRun().stop.EndRun();
-    RemoveTree(SetupTempDir(), false);
+    RemoveTree(SetupTempDir(), true);
     PostQuitMessage(0);
     WriteLog(".. DestroyMainWindow() - End");
 }

@@ -1,5 +1,6 @@
 #include "support/SelfDeleteBatch.h"
 
+#include "support/Numbers.h"
 #include "support/TextEdit.h"
 
 namespace {
@@ -11,11 +12,16 @@ std::string BatchQuoted(std::string_view path) {
 } // namespace
 
 std::string SelfDeleteBatchText(std::string_view programPath, std::string_view programFolder,
-                                std::string_view batchPath, bool removeFolder) {
+                                std::string_view batchPath, std::string_view pingPath,
+                                bool removeFolder) {
     const std::string program = BatchQuoted(programPath);
-    std::string text = ":START\r\n";
+    std::string text = "SET TRIES=0\r\n:START\r\n";
     Append(text, "DEL ", program, "\r\n");
-    Append(text, "IF exist ", program, " GOTO START\r\n");
+    Append(text, "IF not exist ", program, " GOTO DONE\r\n");
+    Append(text, "SET /A TRIES+=1\r\n");
+    Append(text, "IF %TRIES% GEQ ", DecimalText(kSelfDeleteTries), " GOTO DONE\r\n");
+    Append(text, BatchQuoted(pingPath), " -n 2 127.0.0.1 >NUL\r\n");
+    Append(text, "GOTO START\r\n:DONE\r\n");
     if (removeFolder) Append(text, "RD ", BatchQuoted(programFolder), "\r\n");
     Append(text, "DEL ", BatchQuoted(batchPath), "\r\n");
     return text;

@@ -228,6 +228,25 @@ class SpaceQuestion(unittest.TestCase):
         self.assertFalse(os.path.exists(installkit.setup_temp_folder(setup)))
 
 
+class WindowThatCannotBeMade(unittest.TestCase):
+    def test_title_the_system_refuses_ends_as_a_failure(self):
+        # The main window's title is the language's "s0": one of 32,767 bytes or more
+        # makes the window's creation fail, and nothing can run.
+        folder, report = installkit.probe_folder("no-window")
+        for length in (32767, 40000):
+            with self.subTest(length=length):
+                language = os.path.join(folder, "English.txt")
+                with open(language, "w") as f:
+                    f.write("s0=" + "T" * length + "\n")
+                setup = installkit.make_setup(folder, f"title{length}.exe", PRODUCT,
+                                              options=["--lang", language])
+                code, _, err = e2ekit.run_line(f'"{winehost.winpath(setup)}"',
+                                               timeout=installkit.DEADLINE)
+                self.assertEqual(code, 1603, err)
+                self.assertFalse(os.path.exists(report), "the engine was started")
+                self.assertFalse(os.path.exists(installkit.setup_temp_folder(setup)))
+
+
 class DamagedSetup(unittest.TestCase):
     """A setup file with one byte changed, or cut short: the damaged-file box, nothing
     started, the folder removed."""

@@ -7,6 +7,7 @@ their own, so that no other test's files come and go in that Temp folder meanwhi
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import unittest
@@ -14,6 +15,7 @@ import unittest
 import e2ekit
 import installkit
 from e2ekit import winehost
+from installkit import own_folder_number
 from test_close_during_work import close_twice, small_files
 
 sys.path.insert(0, os.path.join(e2ekit.REPO_ROOT, "tests", "stubpack"))
@@ -22,6 +24,28 @@ import packagefile  # noqa: E402
 CANCELLED, FAILED = 1602, 1603
 PRODUCT = {"readme.txt": b"Read me first\r\n", "data\\table.bin": bytes(range(256)) * 64}
 ENVIRONMENT_KEY = r"HKCU\Environment"
+
+
+def rename_record(setup, old, new):
+    """Gives the stored record `old` of a setup file made with --store and --no-checksum
+    the name `new`, which stubpack would not make: the record is laid out again and
+    the package end pointer moved."""
+    with open(setup, "rb") as f:
+        data = f.read()
+    for offset, length in packagefile.record_spans(data):
+        content = data[offset + 4:offset + 4 + abs(length)]
+        header, body = content.split(b"\0", 1)
+        if length < 0 and header.split(b"|")[1] == old.encode("latin-1"):
+            header = header.replace(b"|" + old.encode("latin-1") + b"|",
+                                    b"|" + new.encode("latin-1") + b"|", 1)
+            record = packagefile.record(header.decode("latin-1"), body, False)
+            data = bytearray(data[:offset] + record + data[offset + 4 + abs(length):])
+            struct.pack_into("<II", data, 248, len(data) >> 32, len(data) & 0xFFFFFFFF)
+            with open(setup, "wb") as f:
+                f.write(data)
+            own_folder_number(setup)
+            return
+    raise AssertionError(f"no stored record {old!r} in {setup}")
 
 
 def listing(root):
@@ -185,9 +209,65 @@ class NothingLeftBehind(unittest.TestCase):
 
         self.leaves_nothing("relaunch from the temporary folder", relaunched, 0)
 
+    def test_record_names_the_removal_must_undo(self):
+        def hidden_folder():
+            # Wine shows a name that starts with a dot as hidden.
+            code = self.run_setup(self.setup_file({"readme.txt": b"x", ".cache\\data.bin": b"y"}))
+            files = installkit.values(installkit.read_report(self.report), "FILE")
+            self.assertIn(".cache\\data.bin|1", "\n".join(files))
+            return code
+
+        def refused(components):
+            """A name of `components` folders: too long a path to write, or to remove
+            again had its folders been made."""
+            def outcome():
+                setup = self.setup_file({"readme.txt": b"x", "deep.txt": b"deep"},
+                                        options=["--store", "--no-checksum"])
+                rename_record(setup, "deep.txt", "d\\" * components + "deep.txt")
+                run = installkit.Run(f'"{winehost.winpath(setup)}"')
+                box = installkit.answer_box(process=os.path.basename(setup))
+                code = run.wait()[0]
+                # The failed write's box, which the long path fills.
+                self.assertIsNotNone(box, "no message box")
+                self.assertIn("CAPTION=Error", box)
+                self.assertIn("\\d\\d\\d\\d", "\n".join(box))
+                self.assertFalse(os.path.exists(self.report), "the engine was started")
+                return code
+            return outcome
+
+        self.leaves_nothing("a folder whose name starts with a dot", hidden_folder, 0)
+        self.leaves_nothing("a name of 5,000 folders", refused(5000), FAILED)
+        self.leaves_nothing("a name of 32,000 folders", refused(32000), FAILED)
+
+    def test_setup_folder_that_is_a_link(self):
+        # Its name is known from the setup file's date: a link put there first must not
+        # make the run empty the folder it points at.
+        setup = self.setup_file()
+        outside = os.path.join(self.folder, "outside")
+        os.makedirs(os.path.join(outside, "inside"), exist_ok=True)
+        for name in ("precious.txt", os.path.join("inside", "more.txt")):
+            with open(os.path.join(outside, name), "wb") as f:
+                f.write(b"mine")
+        link = installkit.setup_temp_folder(setup)
+        os.symlink(outside, link)
+        try:
+            def linked():
+                code = self.run_setup(setup)
+                engine = installkit.values(installkit.read_report(self.report), "EXE")
+                self.assertTrue(engine, "the engine did not run")
+                self.assertNotIn(os.path.basename(link) + "\\", engine[0])
+                return code
+
+            self.leaves_nothing("SETUP_ is a link", linked, 0)
+            self.assertEqual(sorted(listing(outside)),
+                             ["inside", os.path.join("inside", "more.txt"), "precious.txt"])
+        finally:
+            os.unlink(link)
+
     def test_full_temporary_drive(self):
-        # A memory disk with room for few files: the space check (bytes) passes, the
-        # extraction runs out of room (inodes) half way.
+        # A memory disk with room for few files and few bytes: the space check passes,
+        # and the extraction runs out of room half way, of inodes (a file that cannot
+        # be made) or of bytes (a file that cannot be written to its end).
         # A fresh Wine world has both; they are put back as they were.
         saved = {name: registry_value(ENVIRONMENT_KEY, name) for name in ("TEMP", "TMP")}
         self.assertTrue(all(saved.values()), saved)
@@ -203,18 +283,37 @@ class NothingLeftBehind(unittest.TestCase):
             os.symlink(disk, link)
             for name in ("TEMP", "TMP"):
                 winehost.reg_add(ENVIRONMENT_KEY, name, "REG_SZ", "T:\\")
-            setup = self.setup_file(small_files(200))
+            many_files = self.setup_file(small_files(200))
+            # 6 MiB that do not compress, in a package that claims to need no room at
+            # all (no checksum guards the claim): nothing asks, nothing looks for a
+            # roomier drive, and the write meets the end of the disk.
+            too_big = self.setup_file({"big.bin": os.urandom(6 * 1048576)},
+                                      options=["--no-checksum"])
+            with open(too_big, "r+b") as f:
+                data = f.read()
+                required = packagefile.trailer_fields(data)["end"] - 74 + 28
+                f.seek(required)
+                f.write(bytes(4 * 9))
+            own_folder_number(too_big)
 
-            def drive_full():
+            def drive_full(setup):
                 run = installkit.Run(f'"{winehost.winpath(setup)}"')
                 box = installkit.answer_box(process=os.path.basename(setup))
                 code = run.wait()[0]
-                self.assertIn("Unable to save Extracted File!", "\n".join(box or []))
+                text = [line.rstrip("\r") for line in box or []]
+                self.assertIn("Unable to save Extracted File!", text)
+                # The system's words for the failure of that write (Wine's text for
+                # ERROR_DISK_FULL), not those of some earlier call.
+                reason = text[text.index("Unable to save Extracted File!") + 2]
+                self.assertEqual(reason, "Disk full", text)
                 # A package that is not whole on disk starts nothing.
                 self.assertFalse(os.path.exists(self.report), "the engine was started")
                 return code
 
-            self.leaves_nothing("full temporary drive", drive_full, FAILED, temp=disk)
+            self.leaves_nothing("no room for another file", lambda: drive_full(many_files),
+                                FAILED, temp=disk)
+            self.leaves_nothing("no room for the rest of a file", lambda: drive_full(too_big),
+                                FAILED, temp=disk)
         finally:
             # Every step of the way back is taken even when one fails: a memory disk left
             # mounted in the scratch folder stops the next run at its first step, and a

@@ -149,7 +149,7 @@ bool PerformAutoUpdate() {
                             Concat("/OriginalInfoFile=\"", InfoFilePath(), "\""),
                             !AgentOption(kBackgroundUpdate));
                 }
-                RemoveTree(TheAgentHost().Temp().SetupTempDir(), false);
+                RemoveTree(TheAgentHost().Temp().SetupTempDir(), true);
                 TraceUpdateStep(11);
                 TheAgentHost().NotifyPartner(kRunningSetup, kAfter);
                 if (installed) SetVersionOriginal(VersionNew());

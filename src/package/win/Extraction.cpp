@@ -49,12 +49,6 @@ FileHandle OpenForAppending(const std::string& path, bool& existed) {
     return file;
 }
 
-bool WritePiece(HANDLE file, std::string_view piece) {
-    DWORD written = 0;
-    return WriteFile(file, piece.data(), static_cast<DWORD>(piece.size()), &written, nullptr) &&
-           written == piece.size();
-}
-
 enum class RecordResult { Written, NotWritten, Damaged, Stopped };
 
 // Out of line: its locals stay out of the caller's frame (short stack addresses).
@@ -68,9 +62,13 @@ enum class RecordResult { Written, NotWritten, Damaged, Stopped };
     // Either separator may part the folders of a name; the system's is the backslash.
     const std::string name = ReplaceChar(header.name, '/', '\\');
     const std::string path = Concat(targetDir, "\\", name);
-    const bool safe = IsSafeRecordName(name);
+    // The removal of the folder reaches what the system's ANSI calls can name: paths
+    // shorter than MAX_PATH. A longer one (a name of thousands of folders) could not be
+    // written, and the folders made on the way to it would be left behind.
+    const bool fits = path.size() < MAX_PATH;
+    const bool safe = fits && IsSafeRecordName(name);
 
-    unsigned long error = ERROR_INVALID_NAME;
+    unsigned long error = fits ? ERROR_INVALID_NAME : ERROR_FILENAME_EXCED_RANGE;
     FileHandle file;
     bool existed = false;
     if (safe) {
@@ -92,7 +90,9 @@ enum class RecordResult { Written, NotWritten, Damaged, Stopped };
     BodyStep step;
     while ((step = stream.ReadBody(piece)) == BodyStep::Piece) {
         bodySize += piece.size();
-        if (written && !WritePiece(file.Get(), piece)) {
+        // A write that takes only part of the piece (the drive filled up) is followed
+        // by one for the rest, whose failure carries the system's reason.
+        if (written && !WriteAll(file.Get(), piece)) {
             error = GetLastError();
             written = false;
         }

@@ -4,6 +4,7 @@
 
 #include "package/SpaceRules.h"
 #include "package/win/PackageWin.h"
+#include "support/FilePaths.h"
 #include "support/Lists.h"
 #include "support/Numbers.h"
 #include "support/TextEdit.h"
@@ -11,6 +12,7 @@
 #include "support/win/Disks.h"
 #include "support/win/FileIO.h"
 #include "support/win/FileRemoval.h"
+#include "support/win/FolderListing.h"
 #include "support/win/Folders.h"
 #include "support/win/Registry.h"
 #include "support/win/SystemInfo.h"
@@ -33,12 +35,45 @@ double ProbeTempFolderSpace(char drive) {
     if (FolderExists(probe)) Append(probe, "\\TEMP", RandomText(10000, 100000));
     // Only a folder made here is removed again: a file of that name, or a folder
     // someone else made meanwhile, is not ours.
-    if (PathExists(probe) || !CreateFolderTree(probe)) return 0;
+    if (!CreateNewFolder(probe)) return 0;
     double free = 0;
     const std::string file = probe + "\\~aa.tmp";
     if (WriteFileText(file, "aa") && PathExists(file)) free = DiskFree(probe);
     RemoveTree(probe, false);
     return free;
+}
+
+// True when `folder` (no link) holds nothing but the running program: the copy that a
+// setup file starts from its own SETUP_ folder, whose name the copy's file time gives
+// again.
+bool HoldsOnlyThisProgram(const std::string& folder) {
+    const std::string exe = ExePath();
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (UpperCaseAscii(JoinPath(folder, FileNamePart(exe))) != UpperCaseAscii(exe) ||
+        attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
+            FILE_ATTRIBUTE_DIRECTORY)
+        return false;
+    int entries = 0;
+    ForEachFound(JoinPath(folder, "*"), [&](const WIN32_FIND_DATAA&) {
+        ++entries;
+        return false;
+    });
+    return entries == 1;
+}
+
+// A folder of this run: `path` emptied and made afresh, or else (a link the system does
+// not remove, a file held open, an entry out of the removal's reach) a new folder
+// beside it, `path` + "_" + a random number. What could not be removed is not ours, and
+// the run does not share a folder with it. After ten names taken by others the last
+// one is returned, and extraction fails to write there.
+std::string MakeOwnFolder(const std::string& path) {
+    if (PathExists(path)) RemoveTree(path, true);
+    if (HoldsOnlyThisProgram(path)) return path;
+    std::string candidate = path;
+    for (int attempt = 0; attempt < 10 && !CreateNewFolder(candidate); ++attempt)
+        candidate = Concat(path, "_", RandomText(100000000, 999999999));
+    return candidate;
 }
 
 } // namespace
@@ -48,10 +83,7 @@ std::string TempFolders::SetupTempDir() {
         // Named after the program's own file time, so a second run of the same setup
         // file reuses (and first empties) the folder of the first one.
         const uint32_t stamp = FileDosDate(ExePath());
-        const std::string path = Concat(TempDir(true), "SETUP_", DecimalText(stamp & 0xFFFF));
-        if (FolderExists(path)) RemoveTree(path, true);
-        CreateFolderTree(path);
-        setupTempDir_ = path;
+        setupTempDir_ = MakeOwnFolder(Concat(TempDir(true), "SETUP_", DecimalText(stamp & 0xFFFF)));
     }
     return setupTempDir_;
 }
@@ -76,16 +108,14 @@ bool TempFolders::FindRoomiestTempDrive() {
 
 std::string TempFolders::AltTempDir() {
     if (altTempDir_.empty() && !bestTempBase_.empty()) {
-        altTempDir_ = Concat(bestTempBase_, "_", RandomText(10000, 100000));
-        if (FolderExists(altTempDir_)) RemoveTree(altTempDir_, true);
-        CreateFolderTree(altTempDir_);
+        altTempDir_ = MakeOwnFolder(Concat(bestTempBase_, "_", RandomText(10000, 100000)));
     }
     return altTempDir_;
 }
 
 void TempFolders::RemoveAltTempDir() {
     // The path stays kept: the extraction creates its target folder again if needed.
-    if (!altTempDir_.empty()) RemoveTree(altTempDir_, false);
+    if (!altTempDir_.empty()) RemoveTree(altTempDir_, true);
 }
 
 bool HasRoomFor(const std::string& targetDir, const TGFileInfo& package) {

@@ -19,6 +19,12 @@ bool FolderExists(const std::string& path) {
 bool CreateFolderTree(const std::string& folder) {
     const std::string path = StripTrailingBackslash(folder);
     if (path.empty()) return false;
+    // The system's ANSI calls take no longer path: asking for each parent of one
+    // (a name of thousands of folders) would only go deeper for nothing.
+    if (path.size() >= MAX_PATH) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
     if (FolderExists(path)) return true;
     const size_t parentLength = FolderPartLength(path);
     // A drive ("C:"), a root ("C:\") or a share ("\\server\share") cannot be created:
@@ -36,12 +42,19 @@ bool CreateFolderTree(const std::string& folder) {
     return false;
 }
 
+bool CreateNewFolder(const std::string& folder) {
+    const std::string path = StripTrailingBackslash(folder);
+    const size_t parentLength = FolderPartLength(path);
+    if (parentLength > 0) CreateFolderTree(path.substr(0, parentLength));
+    return !path.empty() && CreateDirectoryA(path.c_str(), nullptr);
+}
+
 std::string CreateFreshFolder(const std::string& parent, const std::string& prefix) {
     const std::string base = SetTrailingBackslash(parent, true) + prefix;
     // A few tries: a name taken is passed over, any other failure repeats.
     for (int attempt = 0; attempt < 10; ++attempt) {
         const std::string path = base + RandomText(10000000, 99999999);
-        if (CreateDirectoryA(path.c_str(), nullptr)) return path;
+        if (CreateNewFolder(path)) return path;
     }
     return std::string();
 }

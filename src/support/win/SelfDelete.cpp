@@ -38,10 +38,16 @@ namespace {
 } // namespace
 
 bool DeleteMySelf(bool removeFolder) {
+    const std::string& exe = ExePath();
     const std::string batchPath = TempDir(true) + std::string(kSelfDeleteBatchName);
-    const std::optional<std::string> batch =
-        OemText(SelfDeleteBatchText(ExePath(), ExeDir(false), batchPath, removeFolder));
+    const std::optional<std::string> batch = OemText(SelfDeleteBatchText(
+        exe, ExeDir(false), batchPath, SystemDir(true) + "ping.exe", removeFolder));
     if (!batch) return false;
+    // A read-only file (a copy keeps the attributes of its original) refuses the
+    // batch's DEL however long it tries.
+    const DWORD attributes = GetFileAttributesA(exe.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesA(exe.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     SetCurrentDirectoryA(TempDir(false).c_str());
     if (!WriteFileText(batchPath, *batch)) return false;
     // WinExec's success codes are those above 31.

@@ -3,8 +3,9 @@
 
 // Writes the batch file "_DEL_ME_.BAT" in the temporary folder and starts it hidden: it
 // deletes the program's file as soon as the program has ended, with `removeFolder` then
-// its folder (when empty), and last itself. The current folder moves to the temporary
-// folder so that the program's folder is not held open. False when nothing was started:
-// the batch could not be written or started, or a path holds a character that the
-// command processor could not read back (it reads batch files in the OEM code page).
+// its folder (when empty), and last itself; it gives up after about a minute (see
+// SelfDeleteBatchText). A read-only program file is made writable first. The current
+// folder moves to the temporary folder so that the program's folder is not held open. False when
+// nothing was started: the batch could not be written or started, or a path holds a character that
+// the command processor could not read back (it reads batch files in the OEM code page).
 bool DeleteMySelf(bool removeFolder);

@@ -4,31 +4,45 @@
 
 namespace {
 
+constexpr char kPing[] = "C:\\Windows\\system32\\ping.exe";
+
+// The lines before and after the optional folder removal.
+std::string TryLoop(const std::string& quotedProgram, const std::string& quotedPing) {
+    return "SET TRIES=0\r\n"
+           ":START\r\n"
+           "DEL " +
+           quotedProgram +
+           "\r\n"
+           "IF not exist " +
+           quotedProgram +
+           " GOTO DONE\r\n"
+           "SET /A TRIES+=1\r\n"
+           "IF %TRIES% GEQ 60 GOTO DONE\r\n" +
+           quotedPing +
+           " -n 2 127.0.0.1 >NUL\r\n"
+           "GOTO START\r\n"
+           ":DONE\r\n";
+}
+
 TEST(SelfDeleteBatch, LinesWithoutAndWithTheFolder) {
     const char* program = "C:\\Apps\\X_Setup.exe";
     const char* folder = "C:\\Apps";
     const char* batch = "C:\\Temp\\_DEL_ME_.BAT";
-    EXPECT_EQ(SelfDeleteBatchText(program, folder, batch, false),
-              ":START\r\n"
-              "DEL \"C:\\Apps\\X_Setup.exe\"\r\n"
-              "IF exist \"C:\\Apps\\X_Setup.exe\" GOTO START\r\n"
-              "DEL \"C:\\Temp\\_DEL_ME_.BAT\"\r\n");
-    EXPECT_EQ(SelfDeleteBatchText(program, folder, batch, true),
-              ":START\r\n"
-              "DEL \"C:\\Apps\\X_Setup.exe\"\r\n"
-              "IF exist \"C:\\Apps\\X_Setup.exe\" GOTO START\r\n"
-              "RD \"C:\\Apps\"\r\n"
-              "DEL \"C:\\Temp\\_DEL_ME_.BAT\"\r\n");
+    const std::string loop =
+        TryLoop("\"C:\\Apps\\X_Setup.exe\"", "\"C:\\Windows\\system32\\ping.exe\"");
+    EXPECT_EQ(SelfDeleteBatchText(program, folder, batch, kPing, false),
+              loop + "DEL \"C:\\Temp\\_DEL_ME_.BAT\"\r\n");
+    EXPECT_EQ(SelfDeleteBatchText(program, folder, batch, kPing, true),
+              loop + "RD \"C:\\Apps\"\r\n"
+                     "DEL \"C:\\Temp\\_DEL_ME_.BAT\"\r\n");
 }
 
 TEST(SelfDeleteBatch, PercentSignsAreDoubledInEveryPath) {
-    EXPECT_EQ(
-        SelfDeleteBatchText("C:\\100%sure\\a%TEMP%.exe", "C:\\100%sure", "C:\\T%%\\b.bat", true),
-        ":START\r\n"
-        "DEL \"C:\\100%%sure\\a%%TEMP%%.exe\"\r\n"
-        "IF exist \"C:\\100%%sure\\a%%TEMP%%.exe\" GOTO START\r\n"
-        "RD \"C:\\100%%sure\"\r\n"
-        "DEL \"C:\\T%%%%\\b.bat\"\r\n");
+    EXPECT_EQ(SelfDeleteBatchText("C:\\100%sure\\a%TEMP%.exe", "C:\\100%sure", "C:\\T%%\\b.bat",
+                                  "C:\\W%s\\ping.exe", true),
+              TryLoop("\"C:\\100%%sure\\a%%TEMP%%.exe\"", "\"C:\\W%%s\\ping.exe\"") +
+                  "RD \"C:\\100%%sure\"\r\n"
+                  "DEL \"C:\\T%%%%\\b.bat\"\r\n");
 }
 
 } // namespace

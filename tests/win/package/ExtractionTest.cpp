@@ -260,6 +260,33 @@ TEST(Extraction, RefusedNamesWriteNothingOutsideAreReportedAndStartNothing) {
     EXPECT_EQ(std::count(g_progress.begin(), g_progress.end(), ProgressCall{1, 0, 0, 0, 1}), 4);
 }
 
+// The system's ANSI calls name paths shorter than MAX_PATH, and so does the removal
+// of the folder afterwards: a longer path is refused like a name that leaves the
+// folder, before any of its folders is made.
+TEST(Extraction, PathsUpToTheLongestThatCanBeNamedAndNoLonger) {
+    const ScratchFolder scratch;
+    const std::string name = "Docs\\Readme.txt";
+    for (const size_t length : {MAX_PATH - 1, MAX_PATH + 0}) {
+        SCOPED_TRACE(length);
+        const std::string target =
+            scratch.path + "\\" + std::string(length - scratch.path.size() - 2 - name.size(), 't');
+        const std::string path = target + "\\" + name;
+        ASSERT_EQ(path.size(), length);
+        TestHost host;
+        const Outcome outcome = Extract(DataPath("nested-setup.exe"), target, host);
+        if (length < MAX_PATH) {
+            EXPECT_EQ(outcome.result, ExtractionResult::Complete);
+            EXPECT_EQ(ReadAll(path).size(), 9000u);
+            EXPECT_TRUE(host.writeFailures.empty());
+        } else {
+            EXPECT_EQ(outcome.result, ExtractionResult::WriteFailed);
+            EXPECT_EQ(host.writeFailures, std::vector<std::string>{path + "|9000"});
+            EXPECT_FALSE(PathExists(target + "\\Docs"));
+        }
+        EXPECT_TRUE(RemoveTree(target, true));
+    }
+}
+
 TEST(Extraction, TargetThatCannotBeMadeIsToldAndTheWritesFail) {
     const ScratchFolder scratch;
     WriteAll(scratch / "plain-file", "x");

@@ -5,9 +5,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "../support/HostLinks.h"
 #include "BoxAnswerer.h"
 #include "kernel/ExtractionPrompts.h"
 #include "package/FileInfo.h"
@@ -17,6 +20,7 @@
 #include "support/win/FileIO.h"
 #include "support/win/FileRemoval.h"
 #include "support/win/Folders.h"
+#include "support/win/Handles.h"
 #include "support/win/SystemInfo.h"
 
 using namespace dialogtest;
@@ -67,6 +71,18 @@ Answer AskWithAnswer(const std::string& target, const TGFileInfo& package, int s
     return answer;
 }
 
+// The entries of a folder's listing, "." and ".." included.
+int EntriesOf(const std::string& folder) {
+    WIN32_FIND_DATAA entry;
+    FindHandle find(FindFirstFileA((folder + "\\*").c_str(), &entry));
+    int entries = 0;
+    while (find && entries < 1000) {
+        ++entries;
+        if (!FindNextFileA(find.Get(), &entry)) break;
+    }
+    return entries;
+}
+
 } // namespace
 
 TEST(TempFolder, SetupFolderIsNamedAfterTheProgramsTimeAndEmptiedOnce) {
@@ -88,6 +104,92 @@ TEST(TempFolder, SetupFolderIsNamedAfterTheProgramsTimeAndEmptiedOnce) {
     RemoveTree(expected, true);
     EXPECT_EQ(folders.SetupTempDir(), expected);
     EXPECT_FALSE(FolderExists(expected)) << "the cached path, even when removed meanwhile";
+}
+
+// The SETUP_ name is known from the setup file's date: someone may have put something
+// there first. The run empties that folder and makes it afresh, or, where that cannot
+// be done, makes a folder of its own beside it; it never enters a link, so what a link
+// points at keeps its files and their attributes.
+TEST(TempFolder, SetupFolderPreparedBySomeoneElse) {
+    const std::string base =
+        TempDir(true) + "SETUP_" + std::to_string(FileDosDate(ExePath()) & 0xFFFF);
+    const std::string outside =
+        TempDir(true) + "stub-outside-" + std::to_string(GetCurrentProcessId());
+    const std::string precious = outside + "\\precious.txt";
+    FileHandle held;
+    std::unique_ptr<hostlinks::FolderLink> link;
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        bool sameName;
+    } cases[] = {
+        {"left over with hidden, system, dot-named and read-only entries",
+         [&] {
+             CreateFolderTree(base + "\\.cache\\deeper");
+             WriteFileText(base + "\\.cache\\deeper\\x.txt", "x");
+             CreateFolderTree(base + "\\sys");
+             SetFileAttributesA((base + "\\sys").c_str(),
+                                FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN);
+             WriteFileText(base + "\\readonly.txt", "x");
+             SetFileAttributesA((base + "\\readonly.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+         },
+         true},
+        {"a file held open without delete sharing",
+         [&] {
+             CreateFolderTree(base);
+             held.Reset(CreateFileA((base + "\\held.dll").c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+         },
+         false},
+        {"a link to a folder elsewhere",
+         [&] { link = std::make_unique<hostlinks::FolderLink>(outside, base); }, false},
+        {"a folder holding a link to a folder elsewhere",
+         [&] {
+             CreateFolderTree(base);
+             link = std::make_unique<hostlinks::FolderLink>(outside, base + "\\link");
+         },
+         false},
+        {"a file", [&] { WriteFileText(base, "not a folder"); }, false},
+    };
+    // Beside it: the name, "_" and nine digits.
+    auto besideBase = [&](const std::string& folder) {
+        const std::string tail = folder.substr(std::min(folder.size(), base.size() + 1));
+        return folder.compare(0, base.size() + 1, base + "_") == 0 && tail.size() == 9 &&
+               tail.find_first_not_of("0123456789") == std::string::npos;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(PathExists(base));
+        ASSERT_TRUE(CreateFolderTree(outside));
+        ASSERT_TRUE(WriteFileText(precious, "mine"));
+        SetFileAttributesA(precious.c_str(), FILE_ATTRIBUTE_READONLY);
+        c.prepare();
+        if (link && !link->Made()) GTEST_SKIP() << "needs Wine to make a link";
+
+        TempFolders folders;
+        const std::string folder = folders.SetupTempDir();
+        if (c.sameName)
+            EXPECT_EQ(folder, base);
+        else
+            EXPECT_TRUE(besideBase(folder)) << folder;
+        EXPECT_EQ(GetFileAttributesA(folder.c_str()) & ~FILE_ATTRIBUTE_ARCHIVE,
+                  static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY))
+            << "a folder, not a link";
+        EXPECT_EQ(EntriesOf(folder), 2) << "only . and ..";
+        EXPECT_EQ(ReadFilePart(precious), "mine");
+        EXPECT_EQ(GetFileAttributesA(precious.c_str()) & FILE_ATTRIBUTE_READONLY,
+                  static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+
+        held.Reset();
+        link.reset();
+        // What the removal under test leaves, the host clears.
+        for (const std::string& path : {folder, base, outside})
+            if (PathExists(path))
+                hostlinks::StartHostCommand("Z:\\bin\\rm -rf " + hostlinks::HostPathOf(path));
+        ASSERT_TRUE(::WaitUntil(
+            [&] { return !PathExists(folder) && !PathExists(base) && !PathExists(outside); }));
+    }
 }
 
 TEST(TempFolder, RoomForASmallPackageInAnExistingFolderOnly) {

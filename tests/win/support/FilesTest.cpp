@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "HostLinks.h"
 #include "ProcessKit.h"
 #include "support/win/Disks.h"
 #include "support/win/FileIO.h"
@@ -63,20 +64,6 @@ SYSTEMTIME ListedLocalWriteTime(const std::string& path) {
 FileHandle OpenHeld(const std::string& path, DWORD share) {
     return FileHandle(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-}
-
-// Starts a program of the host: Wine runs host programs named by their host path, but
-// gives no handle to wait for, so callers wait for what it does.
-bool StartHostCommand(std::string commandLine) {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &started))
-        return false;
-    KernelHandle thread(started.hThread);
-    KernelHandle process(started.hProcess);
-    return true;
 }
 
 // A scratch folder whose subfolders are removed too, whatever their attributes.
@@ -334,50 +321,76 @@ TEST(RemoveTree, NestedTreeReadOnlyFilesAndHiddenFolders) {
     EXPECT_TRUE(RemoveTree(tree, true));
     EXPECT_FALSE(Exists(tree));
 
+    // Hidden and system folders are part of the tree: a record name such as
+    // ".cache\x" (hidden under Wine) must not keep the kernel's folder.
+    for (const bool clearAttributes : {false, true}) {
+        MakeFolder(tree);
+        MakeFolder(tree + "\\hidden", FILE_ATTRIBUTE_HIDDEN);
+        MakeFile(tree + "\\hidden\\inside.txt");
+        MakeFolder(tree + "\\system", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN);
+        MakeFolder(tree + "\\.cache");
+        MakeFile(tree + "\\.cache\\x.txt", "x", FILE_ATTRIBUTE_HIDDEN);
+        MakeFolder(tree + "\\readonly", FILE_ATTRIBUTE_READONLY);
+        MakeFile(tree + "\\file.txt");
+        ASSERT_TRUE(GetFileAttributesA((tree + "\\.cache").c_str()) & FILE_ATTRIBUTE_HIDDEN)
+            << "Wine shows a name that starts with a dot as hidden";
+        EXPECT_TRUE(RemoveTree(tree, clearAttributes)) << clearAttributes;
+        EXPECT_FALSE(Exists(tree)) << clearAttributes;
+    }
+
+    // A file is not a folder: it stays.
+    MakeFile(folder.Path() + "plain.txt");
+    EXPECT_FALSE(RemoveTree(folder.Path() + "plain.txt", true));
+    EXPECT_TRUE(Exists(folder.Path() + "plain.txt"));
+}
+
+// The system's ANSI calls name paths of up to MAX_PATH - 1 characters: a folder of
+// 257 is listed with its "\*" (259), and what it holds goes too.
+TEST(RemoveTree, ReachesTheDeepestFolderThatCanBeMade) {
+    TreeFolder folder;
+    const std::string tree = folder.Path() + "deep";
     MakeFolder(tree);
-    MakeFolder(tree + "\\hidden", FILE_ATTRIBUTE_HIDDEN);
-    MakeFile(tree + "\\hidden\\kept.txt");
-    MakeFolder(tree + "\\system", FILE_ATTRIBUTE_SYSTEM);
-    MakeFile(tree + "\\file.txt");
-    EXPECT_FALSE(RemoveTree(tree, true));
-    EXPECT_TRUE(Exists(tree + "\\hidden\\kept.txt"));
-    EXPECT_TRUE(Exists(tree + "\\system"));
-    EXPECT_FALSE(Exists(tree + "\\file.txt"));
+    std::string deepest = tree;
+    while (CreateDirectoryA((deepest + "\\d").c_str(), nullptr))
+        deepest += "\\d";
+    ASSERT_GE(deepest.size(), MAX_PATH - 13u) << "folders as deep as the system makes them";
+    // And a file of the longest name there is in the deepest folder that can hold one.
+    std::string holder = deepest;
+    while (holder.size() > MAX_PATH - 3)
+        holder.resize(holder.size() - 2);
+    MakeFile(holder + "\\f");
+    EXPECT_TRUE(RemoveTree(tree, false));
+    EXPECT_FALSE(Exists(tree));
 }
 
 // Wine shows a host symbolic link to a folder as a folder with the reparse-point mark,
-// as Windows shows a junction. A tree holding such a link loses the link, never the
-// files at the other end.
+// as Windows shows a junction. A tree holding such a link, or one that is such a link
+// itself, never loses the files at the other end.
 TEST(RemoveTree, LinkedFolderIsNotEntered) {
-    using UnixName = char*(CDECL*)(const WCHAR*);
-    const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (!unixName) GTEST_SKIP() << "needs Wine to make a link";
     TreeFolder folder;
     const std::string outside = folder.Path() + "outside";
     const std::string tree = folder.Path() + "tree";
     MakeFolder(outside);
     MakeFile(outside + "\\precious.txt");
+    MakeFile(outside + "\\readonly.txt", "x", FILE_ATTRIBUTE_READONLY);
     MakeFolder(tree);
     MakeFile(tree + "\\file.txt");
-
-    auto hostPath = [&](const std::string& path) {
-        std::wstring wide(path.begin(), path.end());
-        char* name = unixName(wide.c_str());
-        std::string result = name ? name : "";
-        HeapFree(GetProcessHeap(), 0, name);
-        return result;
-    };
-    const std::string link = hostPath(tree) + "/link";
-    ASSERT_TRUE(StartHostCommand("Z:\\bin\\ln -s " + hostPath(outside) + " " + link));
-    ASSERT_TRUE(WaitUntil([&] { return Exists(tree + "\\link"); }));
-    ASSERT_TRUE(GetFileAttributesA((tree + "\\link").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
-
-    RemoveTree(tree, true);
-    EXPECT_TRUE(Exists(outside + "\\precious.txt"));
-    EXPECT_FALSE(Exists(tree + "\\file.txt"));
-    StartHostCommand("Z:\\bin\\rm -f " + link);
-    WaitUntil([&] { return !Exists(tree + "\\link"); });
+    {
+        const hostlinks::FolderLink link(outside, tree + "\\link");
+        if (!link.Made()) GTEST_SKIP() << "needs Wine to make a link";
+        RemoveTree(tree, true);
+        EXPECT_TRUE(Exists(outside + "\\precious.txt"));
+        EXPECT_FALSE(Exists(tree + "\\file.txt"));
+    }
+    {
+        const hostlinks::FolderLink link(outside, folder.Path() + "linked-tree");
+        ASSERT_TRUE(link.Made());
+        RemoveTree(folder.Path() + "linked-tree", true);
+        EXPECT_TRUE(Exists(outside + "\\precious.txt")) << "the tree was a link";
+        EXPECT_EQ(GetFileAttributesA((outside + "\\readonly.txt").c_str()) &
+                      FILE_ATTRIBUTE_READONLY,
+                  static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    }
 }
 
 TEST(DiskFree, AgreesWithTheSystemAndFallsBackToTheDriveRoot) {
