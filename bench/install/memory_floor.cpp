@@ -6,18 +6,17 @@
 // the kernel's own work (reading, inflating, writing, tracing).
 #include <windows.h>
 
-#include <commctrl.h>
-
 #include "kernel/KernelRun.h"
 #include "kernel/MainWindow.h"
 #include "kernel/RunModes.h"
 #include "support/win/CommandLine.h"
+#include "support/win/LibrarySearch.h"
 #include "support/win/MessagePump.h"
 #include "ui/win/UiLibraries.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    RestrictLibrarySearch();
     PreloadUiLibraries();
-    InitCommonControls();
     KernelRun run;
     run.className = MainWindowClassName();
     const HWND window = CreateMainWindow();

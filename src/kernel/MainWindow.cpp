@@ -17,6 +17,7 @@
 #include "ui/MessageBoxRequest.h"
 #include "ui/PackageLanguage.h"
 #include "ui/win/DialogFonts.h"
+#include "ui/win/UiLibraries.h"
 
 namespace {
 
@@ -121,6 +122,8 @@ void RunMessageLoop() {
 
 HWND CreateMainWindow() {
     TheRun().stop = StopRequest();
+    // The progress bars' class.
+    LoadCommonControls();
     const WNDCLASSA windowClass = MainWindowClass();
     RegisterClassA(&windowClass);
     const POINT at = CenterInWorkArea(kMainWindowWidth, kMainWindowHeight);
@@ -133,7 +136,6 @@ HWND CreateMainWindow() {
 void RunMainWindow() {
     const int64_t sleep = SwitchInt("/SleepX=", -1);
     if (sleep >= 0) SetAgentTickCount(-sleep);
-    InitCommonControls();
     const HWND window = CreateMainWindow();
     const TGFileInfo& package = StubFileInfo();
     SetMessageBoxFont(LangFontName(package), LangFontSize(package), LangCharset(package));

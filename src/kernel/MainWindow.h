@@ -15,8 +15,8 @@ inline constexpr int kMainWindowWidth = 492;
 inline constexpr int kMainWindowHeight = 110;
 inline constexpr UINT_PTR kMainTimer = 1;
 
-// Registers the class `StubClassName` and creates the window, hidden, with its
-// controls and timer; null when it cannot be created.
+// Loads Common Controls, registers the class `StubClassName` and creates the window,
+// hidden, with its controls and timer; null when it cannot be created.
 HWND CreateMainWindow();
 // Creates the window, runs its message loop until the run is over, then stops the
 // timer, ends the run's work and tells a partner that the loop has ended.

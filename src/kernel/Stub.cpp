@@ -12,6 +12,7 @@
 
 #include "kernel/StubMain.h"
 #include "support/win/DebugOutput.h"
+#include "support/win/LibrarySearch.h"
 #include "support/win/SystemInfo.h"
 #include "ui/win/SystemLanguage.h"
 #include "ui/win/UiLibraries.h"
@@ -50,6 +51,8 @@ extern "C" [[gnu::externally_visible]] int __cdecl atexit(void(__cdecl* function
 // is compiled for 16.
 extern "C" [[noreturn, gnu::force_align_arg_pointer, gnu::externally_visible]] void
 WinMainCRTStartup() {
+    // Before anything can load a DLL by name: none from the setup file's folder.
+    RestrictLibrarySearch();
     __set_app_type(GuiApp);
     // The x87 unit in its default state (64-bit precision, exceptions masked).
     __asm__ __volatile__("fninit");

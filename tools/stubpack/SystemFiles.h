@@ -12,6 +12,9 @@
 
 #include "ToolError.h"
 
+// DLLs from the system folder only, never from stubpack's folder or the current one
+// (Windows: the kernel's own narrowing); called first thing in main.
+void UseSystemLibrariesOnly();
 // The program's arguments as UTF-8 (on Windows taken from the wide command line).
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 // Console output in UTF-8 where the console needs telling.

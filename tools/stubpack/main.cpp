@@ -153,6 +153,7 @@ const char kPlatform[] = "Linux";
 } // namespace
 
 int main(int argc, char** argv) {
+    UseSystemLibrariesOnly();
     PrepareConsole();
     const Arguments arguments = ProgramArguments(argc, argv);
     if (arguments.size() < 2 || arguments[1] == "--help" || arguments[1] == "-h" ||

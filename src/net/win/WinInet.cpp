@@ -1,6 +1,6 @@
 #include "net/win/WinInet.h"
 
-#include "support/win/SystemInfo.h"
+#include "support/win/LibrarySearch.h"
 
 namespace {
 
@@ -8,6 +8,13 @@ HMODULE g_library = nullptr;
 // Null for the system's library (no writable pointer with a start value: such data
 // takes a file block of its own).
 const char* g_libraryName = nullptr;
+
+// What the system's network code loads by name once WinINet connects (address lists,
+// name resolution, and for HTTPS the security packages and certificates), loaded with
+// the library (see PreloadSystemLibraries).
+constexpr const char* kNetworkLibraries[] = {"iphlpapi.dll", "dnsapi.dll", "nsi.dll",
+                                             "kerberos.dll", "msv1_0.dll", "secur32.dll",
+                                             "crypt32.dll",  "bcrypt.dll"};
 
 // One slot per bound function, empty until bound.
 struct Slots {
@@ -30,7 +37,11 @@ void* Bound(FARPROC& slot, const char* name) {
 } // namespace
 
 FARPROC LoadWinINetProc(const char* name) {
-    if (!g_library) g_library = LoadSystemLibrary(g_libraryName ? g_libraryName : "WinINet.dll");
+    if (!g_library) {
+        PreloadSystemLibraries(kNetworkLibraries,
+                               sizeof(kNetworkLibraries) / sizeof(kNetworkLibraries[0]));
+        g_library = LoadSystemLibrary(g_libraryName ? g_libraryName : "WinINet.dll");
+    }
     if (!g_library) return nullptr;
     return GetProcAddress(g_library, name);
 }

@@ -1,7 +1,7 @@
 #include "support/win/Cng.h"
 
 #include "support/Memory.h"
-#include "support/win/SystemInfo.h"
+#include "support/win/LibrarySearch.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "support/TextSearch.h"
 #include "support/win/DebugOutput.h"
 #include "support/win/Handles.h"
+#include "support/win/LibrarySearch.h"
 #include "support/win/SystemInfo.h"
 
 namespace {
 
-using FreeSpaceExProc = BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER,
-                                       PULARGE_INTEGER);
+using FreeSpaceExProc = BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
 bool g_extendedQueryAsked = false;
 FreeSpaceExProc g_freeSpaceEx = nullptr;
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "support/win/Handles.h"
-#include "support/win/SystemInfo.h"
+#include "support/win/LibrarySearch.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 #include "support/win/SystemInfo.h"
 
-#include <shellapi.h>
-
 #include "support/CodePage.h"
 #include "support/PathText.h"
+#include "support/win/LibrarySearch.h"
 
 namespace {
 
@@ -90,27 +89,16 @@ int PointsToPixels(int points) {
 }
 
 bool ShellOpen(const std::string& file, const std::string& parameters, int showCommand) {
+    // Bound at run time: what the shell library needs is then loaded under the narrowed
+    // library search, not at the program's start, before any code of ours has run.
+    using ShellExecuteProc = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+    const auto shellExecute = reinterpret_cast<ShellExecuteProc>(
+        reinterpret_cast<void*>(GetLibraryProc("shell32.dll", "ShellExecuteA")));
+    if (!shellExecute) return false;
     HINSTANCE result =
-        ShellExecuteA(GetDesktopWindow(), nullptr, file.c_str(),
-                      parameters.empty() ? nullptr : parameters.c_str(), nullptr, showCommand);
+        shellExecute(GetDesktopWindow(), nullptr, file.c_str(),
+                     parameters.empty() ? nullptr : parameters.c_str(), nullptr, showCommand);
     return reinterpret_cast<INT_PTR>(result) > 32;
-}
-
-HMODULE LoadSystemLibrary(const char* library) {
-    // Newer systems can be told to search the system folder only; elsewhere the
-    // full system path does the same.
-    using SetDefaultDllDirectoriesProc = BOOL(WINAPI*)(DWORD);
-    static const auto setDefaultDllDirectories =
-        reinterpret_cast<SetDefaultDllDirectoriesProc>(reinterpret_cast<void*>(
-            GetProcAddress(GetModuleHandleA(kKernelLibrary), "SetDefaultDllDirectories")));
-    constexpr DWORD kSearchSystem32 = 0x00000800; // LOAD_LIBRARY_SEARCH_SYSTEM32
-    if (setDefaultDllDirectories) {
-        HMODULE module = LoadLibraryExA(library, nullptr, kSearchSystem32);
-        if (module) return module;
-    }
-    std::string fullPath = SystemDir(true) + library;
-    // Flags 0 make this LoadLibraryA, which the program then need not import.
-    return LoadLibraryExA(fullPath.c_str(), nullptr, 0);
 }
 
 FARPROC GetLibraryProc(const char* library, const char* procName, HMODULE* module) {

@@ -28,19 +28,13 @@ int PointsToPixels(int points);
 // result code is above 32.
 bool ShellOpen(const std::string& file, const std::string& parameters, int showCommand);
 
-// Address of `procName` exported by `library`, loaded from the system folder; null when
-// the library does not load or lacks the function. `module` receives the library
-// handle (null on failure) so that a caller that only probes can free it.
 // The program's icon resource.
 inline constexpr char kMainIconName[] = "MainIcon";
 
-// The system library that every program has loaded.
-inline constexpr char kKernelLibrary[] = "kernel32.dll";
-
+// Address of `procName` exported by `library`, loaded from the system folder; null when
+// the library does not load or lacks the function. `module` receives the library
+// handle (null on failure) so that a caller that only probes can free it.
 FARPROC GetLibraryProc(const char* library, const char* procName, HMODULE* module = nullptr);
-// Loads a library by file name from the system folder only, never from the program's
-// folder or the current folder, where anyone may have left a DLL of the same name.
-HMODULE LoadSystemLibrary(const char* library);
 
 // True on the NT platform family.
 bool IsWindowsNT();

@@ -7,10 +7,15 @@
 inline constexpr const char* kRichEditLibrary = "RICHED32.DLL";
 inline constexpr const char* kRichEditClass = "RICHEDIT";
 
-// Loads "shell32.dll", "USP10.dll", "MSLS31.dll" and "RICHED32.DLL", in this order,
-// without the system's error box for a missing file. They stay loaded until exit;
-// a library that does not load is skipped.
+// Loads "uxtheme.dll" and "msimg32.dll", which the system's window code loads by name
+// (see PreloadSystemLibraries), then "shell32.dll", "USP10.dll", "MSLS31.dll" and
+// "RICHED32.DLL", in this order, without the system's error box for a missing file.
+// They stay loaded until exit; a library that does not load is skipped.
 void PreloadUiLibraries();
+
+// Loads Common Controls (the progress bar) and registers its classes; false when it
+// does not load. The program's manifest names version 6 of the side-by-side store.
+bool LoadCommonControls();
 
 // Loads the rich-edit library once for the whole run; true when it is loaded.
 bool EnsureRichEditLoaded();

@@ -109,6 +109,8 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
 }
 
+void UseSystemLibrariesOnly() {}
+
 void PrepareConsole() {}
 
 bool StandardErrorIsTerminal() {

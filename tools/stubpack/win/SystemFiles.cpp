@@ -3,14 +3,13 @@
 
 #include <windows.h>
 
-#include <shellapi.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "PathNames.h"
 #include "support/TextEdit.h"
+#include "support/win/LibrarySearch.h"
 #include "win/WidePaths.h"
 
 namespace {
@@ -156,14 +155,25 @@ void RestoreConsole() {
 } // namespace
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    // The shell is loaded here, after the search is narrowed, not imported: an import
+    // would load it and the DLLs it needs before main, from stubpack's folder first.
+    using SplitProc = LPWSTR*(WINAPI*)(LPCWSTR, int*);
+    const HMODULE shell = LoadSystemLibrary("shell32.dll");
+    const auto split = shell ? reinterpret_cast<SplitProc>(reinterpret_cast<void*>(
+                                   GetProcAddress(shell, "CommandLineToArgvW")))
+                             : nullptr;
     int count = 0;
-    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    LPWSTR* wide = split ? split(GetCommandLineW(), &count) : nullptr;
     if (!wide) return std::vector<std::string>(argv, argv + argc);
     std::vector<std::string> arguments;
     for (int i = 0; i < count; ++i)
         arguments.push_back(Utf8Of(wide[i]));
     LocalFree(wide);
     return arguments;
+}
+
+void UseSystemLibrariesOnly() {
+    RestrictLibrarySearch();
 }
 
 void PrepareConsole() {
