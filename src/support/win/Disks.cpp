@@ -13,8 +13,7 @@
 
 namespace {
 
-using FreeSpaceExProc = BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER,
-                                       PULARGE_INTEGER);
+using FreeSpaceExProc = BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
 bool g_extendedQueryAsked = false;
 FreeSpaceExProc g_freeSpaceEx = nullptr;
 
@@ -46,6 +45,12 @@ double DiskFree(const std::string& path) {
     double free = FreeForCaller(freeSpaceEx, DiskRoot(path, false));
     if (free < 0) free = FreeForCaller(freeSpaceEx, DiskRoot(path, true));
     return free;
+}
+
+double FolderFree(const std::string& folder) {
+    const FreeSpaceExProc freeSpaceEx = ExtendedQuery();
+    const double free = freeSpaceEx ? FreeForCaller(freeSpaceEx, folder) : -1;
+    return free < 0 ? DiskFree(folder) : free;
 }
 
 double DiskFreeClassic(const std::string& path) {
