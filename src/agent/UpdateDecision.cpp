@@ -1,5 +1,7 @@
 #include "agent/UpdateDecision.h"
 
+#include <algorithm>
+
 #include "support/Lists.h"
 #include "support/Numbers.h"
 
@@ -53,4 +55,11 @@ bool ReAskDue(int64_t nowSeconds, int64_t reAskLast, int64_t reAskInterval) {
 bool DownloadSizeMatches(int32_t actual, int32_t expected) {
     const int64_t difference = int64_t{actual} - expected;
     return difference > -100 && difference < 100;
+}
+
+int64_t AgentDownloadLimit(int32_t announced, bool textFile) {
+    // 0 would take any size.
+    int64_t limit = std::max<int64_t>(int64_t{announced} + 99, 1);
+    if (textFile) limit = std::min(limit, kAgentTextLimit);
+    return limit;
 }

@@ -8,13 +8,13 @@
 #include <string_view>
 
 enum DecisionCode {
-    kInfoNotFetched,       // 0
-    kNoOriginalVersion,    // 1
-    kTooEarly,             // 2
-    kNotHigher,            // 3
-    kVersionNotValid,      // 4
-    kSizeMismatch,         // 5
-    kOfferUpdate,          // 6
+    kInfoNotFetched,    // 0
+    kNoOriginalVersion, // 1
+    kTooEarly,          // 2
+    kNotHigher,         // 3
+    kVersionNotValid,   // 4
+    kSizeMismatch,      // 5
+    kOfferUpdate,       // 6
 };
 
 struct DecisionFacts {
@@ -42,3 +42,12 @@ bool VersionIsValid(std::string_view validVersions, int32_t versionOriginal);
 bool ReAskDue(int64_t nowSeconds, int64_t reAskLast, int64_t reAskInterval);
 // The size at the update source is within 100 bytes of the announced size.
 bool DownloadSizeMatches(int32_t actual, int32_t expected);
+
+// The INFO file, its signature and the INFORM file are small texts, read whole (a few
+// kilobytes): no answer above 64 KiB is taken for them.
+inline constexpr int64_t kAgentTextLimit = 65536;
+// The largest answer taken for an UPDATE file, or with `textFile` an INFORM file, that
+// the INFO file announces with `announced` bytes: the largest size that
+// DownloadSizeMatches lets pass (at least 1), for an INFORM file at most
+// kAgentTextLimit.
+int64_t AgentDownloadLimit(int32_t announced, bool textFile);

@@ -114,8 +114,12 @@ void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
             // checked or run in place of this download.
             DeleteFileA(target.c_str());
             std::string content;
+            // The descriptor announces the real file's size (which its pin makes exact): a
+            // larger answer is not this installer's file. No size, no limit.
+            const int64_t limit = ParseInt64(self.WebFileSize()).value_or(0);
             HTTP_DownloadFile_Incremental(hide ? nullptr : MainWindowHandle(), url, target, content,
-                                          MainProgressCallback, stop, errorText);
+                                          MainProgressCallback, limit > 0 ? limit : 0, stop,
+                                          errorText);
             // A download that ended without a text but without the whole file (a body
             // cut short) has nothing to check: its partial file waits for the next run.
             if (errorText.empty() && !PathExists(target)) errorText = OpenFailureText(url);

@@ -225,6 +225,39 @@ class Agent(agentkit.AgentCase):
                                  decision[0] == "6")
                 self.assertNotIn("PerformAutoUpdate", self.log_text() if decision[0] == "0" else "")
 
+    def test_requests_are_answered_while_the_update_source_is_silent(self):
+        # The check waits for a server that takes its request and never answers: the
+        # copy answers every request meanwhile, and a close of its window ends the wait.
+        self.make_agent(url=self.servers.odd_url + "/silent")
+        self.settings()
+        self.run_agent("/DELAY=0")
+        partner = [e2ekit.testkit("agentpartner.exe"), "--class", COPY_CLASS, "--life", "1",
+                   "--log", winehost.winpath(self.partner_log)]
+        # Fetch the INFO file at the next tick; the partner ends at once.
+        rc, _, _ = winehost.run(partner + ["32:0"], timeout=installkit.DEADLINE)
+        self.assertEqual(rc, 3)
+        self.assertTrue(installkit.wait_until(lambda: "/silent/App.info " in self.odd_log()),
+                        "the check did not start")
+        os.remove(self.partner_log)
+        rc, _, _ = winehost.run(partner + ["4:0"] * 30, timeout=installkit.DEADLINE)
+        self.assertEqual(rc, 3)
+        with open(self.partner_log) as f:
+            results = [line for line in f.read().splitlines() if line.startswith("RESULT")]
+        self.assertEqual(results, ["RESULT 4 0 4"] * 30)
+        rc, _, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--close", COPY_CLASS],
+                                timeout=installkit.DEADLINE)
+        self.assertEqual(rc, 0)
+        self.assertIn("NOTIFY 43 0", self.partner("30:0"))
+        self.assertTrue(self.copy_gone(), "the copy did not delete its file")
+
+    def odd_log(self):
+        """What the odd server has logged; empty before its first request."""
+        try:
+            with open(os.path.join(self.servers.work, "odd.log")) as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
     def test_test_switch_starts_a_copy_that_checks_and_ends(self):
         self.make_agent()
         self.settings()

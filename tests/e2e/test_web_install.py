@@ -290,6 +290,50 @@ class WebInstaller(unittest.TestCase):
                 self.assertLess(os.path.getsize(partials[0]), os.path.getsize(served))
                 os.remove(partials[0])
 
+    def test_close_while_the_server_is_silent_or_slow_stops_at_once(self):
+        # A server that never answers (no size has come: the window is still hidden) and
+        # one that sends a byte a second (the window shows): the first close stops the
+        # download at once, long before the network time-out (30 s) would have.
+        for kind, name in (("silent", "WebSilent.exe"), ("drip", "WebDrip.exe")):
+            with self.subTest(kind):
+                web, served = self.make_pair(name, url=self.servers.odd_url + "/" + kind)
+                run = installkit.Run(f'"{winehost.winpath(web)}"')
+                self.assertTrue(installkit.wait_until(
+                    lambda: "/%s/%s " % (kind, name) in self.odd_log()), "no request came")
+                shown = ["--shown"] if kind == "drip" else []
+                closed = time.monotonic()
+                rc, _, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--close", *shown,
+                                         winehost.winpath(web)], timeout=installkit.DEADLINE)
+                self.assertEqual(rc, 0)
+                box = installkit.answer_box(process=os.path.basename(web))
+                code, _, err = run.wait()
+                self.assertLess(time.monotonic() - closed, 25)
+                self.assertIn("Download Aborted", "\n".join(box or []))
+                self.assertEqual(code, CANCELLED, err)
+                self.assert_nothing_ran()
+                self.assert_nothing_left(web, name)
+                self.assertEqual(glob.glob(os.path.join(self.temp, name + ".*")), [])
+
+    def test_answer_larger_than_the_pinned_file_is_refused_unread(self):
+        # The server announces 1000 bytes more than the real setup file has, and never
+        # sends them.
+        name = "WebLonger.exe"
+        web, served = self.make_pair(name, url=self.servers.odd_url + "/longer/1000")
+        code, box = self.run_web(web, answer="&OK")
+        self.assertIn("Download file size error", "\n".join(box or []))
+        self.assertEqual(code, FAILED)
+        self.assert_nothing_ran()
+        self.assert_nothing_left(web, name)
+        self.assertEqual(glob.glob(os.path.join(self.temp, name + ".*")), [])
+
+    def odd_log(self):
+        """What the odd server has logged; empty before its first request."""
+        try:
+            with open(os.path.join(self.servers.work, "odd.log")) as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
 
 def dos_stamp(seconds):
     """A Last-Modified date (the server's GMT) as a DOS date-time."""

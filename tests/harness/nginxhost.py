@@ -25,6 +25,14 @@ Last-Modified nginx would send):
     /chunked/NAME         the whole file in chunks (Transfer-Encoding), no Content-Length
     /otherrange/NAME      200 with the whole file; asked for a range, a 206 for all bytes
     /plain500/ANY         500 with a short plain-text body
+    /silent/ANY           takes the request and never answers (until the client goes)
+    /drip/NAME            announces the whole file and sends it one byte a second
+    /longer/N/NAME        announces N bytes more than the file has, sends the file, and
+                          then nothing more (until the client goes)
+
+A port that takes no connection (`noconnect_url`): it listens with a queue of one
+that a connection of its own fills, so the system drops every further SYN and a
+client's connect is never answered (as of a server that is gone from the network).
 
 With https=True, nginx also serves the document root over TLS on two more ports:
     https_url             a certificate for "localhost" signed by a test authority
@@ -35,17 +43,19 @@ With https=True, nginx also serves the document root over TLS on two more ports:
 
 Use from Python:
     with nginxhost.Servers(docroot, https=False) as servers:  # docroot None: a fresh folder
-        servers.url, servers.odd_url, servers.docroot
+        servers.url, servers.odd_url, servers.noconnect_url, servers.docroot
         servers.https_url, servers.untrusted_https_url, servers.authority  (https=True)
         servers.work       # nginx/nginx.conf, nginx/error.log, nginx/access.log, odd.log
 
 From the shell (the CMake emulator of the download tests):
-    nginxhost.py run -- command args...
-runs the command with STUB_HTTP_URL, STUB_HTTP_ODD_URL (no trailing slash) and
-STUB_HTTP_ROOT (the document root as a Windows path, Wine's drive Z:) in its
+    nginxhost.py run [--small-disk SIZE] -- command args...
+runs the command with STUB_HTTP_URL, STUB_HTTP_ODD_URL, STUB_HTTP_NOCONNECT_URL (no
+trailing slash) and STUB_HTTP_ROOT (the document root as a Windows path, Wine's drive Z:) in its
 environment, and passes on its exit status. The document root is a fresh
-temporary folder, removed at the end. When the command fails, the servers'
-logs go to stderr.
+temporary folder, removed at the end. With --small-disk, a memory disk of SIZE
+(mount's size, "1m") is mounted for the command alone and named (a Windows path)
+by STUB_SMALL_DISK; only root may mount, so elsewhere the variable is missing.
+When the command fails, the servers' logs go to stderr.
 """
 
 import ctypes
@@ -53,6 +63,7 @@ import email.utils
 import http.server
 import os
 import shutil
+import select
 import signal
 import socket
 import subprocess
@@ -250,6 +261,18 @@ class _OddHandler(http.server.BaseHTTPRequestHandler):
             data = f.read()
         return data, email.utils.formatdate(os.path.getmtime(path), usegmt=True)
 
+    def _hold(self):
+        """Sends nothing more and keeps the connection until the client goes (or the
+        server stops, or ten minutes pass)."""
+        deadline = time.monotonic() + 600
+        while time.monotonic() < deadline and not self.server.stopping.is_set():
+            try:
+                ready, _, _ = select.select([self.connection], [], [], 0.5)
+                if ready and not self.connection.recv(4096):
+                    return
+            except OSError:
+                return
+
     def _head(self, status, headers):
         self.send_response(status)
         for name, value in headers:
@@ -264,12 +287,17 @@ class _OddHandler(http.server.BaseHTTPRequestHandler):
             self._head(500, [("Content-Type", "text/plain"), ("Content-Length", str(len(body)))])
             self.wfile.write(body)
             return
+        if kind == "silent":
+            self.log_request("-")
+            self._hold()
+            self.close_connection = True
+            return
         count = None
-        if kind in ("cut", "cutplain"):
+        if kind in ("cut", "cutplain", "longer"):
             count, _, rest = rest.partition("/")
             count = int(count)
         found = self._file(rest) if kind in ("cut", "cutplain", "nolength", "chunked",
-                                             "otherrange", "slow") else None
+                                             "otherrange", "slow", "drip", "longer") else None
         if not found:
             self._head(404, [("Content-Type", "text/plain"), ("Content-Length", "0")])
             return
@@ -293,6 +321,25 @@ class _OddHandler(http.server.BaseHTTPRequestHandler):
                     time.sleep(0.05)
             except OSError:
                 pass  # the client stopped reading: what a stopped download does
+        elif kind == "drip":
+            self._head(200, [("Content-Length", str(len(data))), ("Last-Modified", modified)])
+            try:
+                for start in range(len(data)):
+                    self.wfile.write(data[start:start + 1])
+                    self.wfile.flush()
+                    if self.server.stopping.wait(1):
+                        break
+            except OSError:
+                pass
+        elif kind == "longer":
+            self._head(200, [("Content-Length", str(len(data) + count)),
+                             ("Last-Modified", modified)])
+            try:
+                self.wfile.write(data)
+                self.wfile.flush()
+            except OSError:
+                return
+            self._hold()
         elif kind == "nolength":
             self._head(200, [("Last-Modified", modified)])
             self.wfile.write(data)
@@ -323,6 +370,8 @@ class OddServer:
         self.server.daemon_threads = True
         self.server.docroot = os.path.realpath(docroot)
         self.server.log_path = log_path
+        # Ends the answers that hold their connection.
+        self.server.stopping = threading.Event()
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
 
@@ -331,8 +380,28 @@ class OddServer:
         return f"http://127.0.0.1:{self.server.server_address[1]}"
 
     def stop(self):
+        self.server.stopping.set()
         self.server.shutdown()
         self.server.server_close()
+
+
+class NoConnect:
+    """A port of 127.0.0.1 whose connections are never completed."""
+
+    def __init__(self):
+        self.listener = socket.socket()
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(0)
+        # A queue of 0 holds one connection: this one. The system drops later SYNs.
+        self.filler = socket.create_connection(self.listener.getsockname())
+
+    @property
+    def url(self):
+        return f"http://127.0.0.1:{self.listener.getsockname()[1]}"
+
+    def stop(self):
+        self.filler.close()
+        self.listener.close()
 
 
 class Servers:
@@ -347,6 +416,7 @@ class Servers:
         self.certificates = None
         self.nginx = None
         self.odd = None
+        self.noconnect = None
 
     def __enter__(self):
         try:
@@ -357,12 +427,15 @@ class Servers:
             self.nginx = Nginx(self.docroot, os.path.join(self.work, "nginx"),
                                certificates=self.certificates)
             self.odd = OddServer(self.docroot, os.path.join(self.work, "odd.log"))
+            self.noconnect = NoConnect()
         except BaseException:
             self.__exit__(None, None, None)
             raise
         return self
 
     def __exit__(self, *exc):
+        if self.noconnect:
+            self.noconnect.stop()
         if self.odd:
             self.odd.stop()
         if self.nginx:
@@ -376,6 +449,10 @@ class Servers:
     @property
     def odd_url(self):
         return self.odd.url
+
+    @property
+    def noconnect_url(self):
+        return self.noconnect.url
 
     @property
     def https_url(self):
@@ -406,22 +483,46 @@ def winpath(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def run(command):
-    """Runs `command` with both servers; its exit status."""
+def run(command, small_disk=None):
+    """Runs `command` with both servers (and a memory disk of `small_disk`, when
+    given and when it can be mounted); its exit status."""
     # ctest stops a test that outlives its time with SIGTERM: the servers stop too.
     signal.signal(signal.SIGTERM, lambda signum, frame: sys.exit(128 + signum))
     with Servers() as servers:
         env = dict(os.environ, STUB_HTTP_URL=servers.url, STUB_HTTP_ODD_URL=servers.odd_url,
+                   STUB_HTTP_NOCONNECT_URL=servers.noconnect_url,
                    STUB_HTTP_ROOT=winpath(servers.docroot))
-        code = subprocess.call(command, env=env)
+        disk = None
+        if small_disk:
+            disk = os.path.join(servers.work, "disk")
+            os.makedirs(disk)
+            if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + small_disk, "tmpfs", disk],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode:
+                disk = None
+            else:
+                env["STUB_SMALL_DISK"] = winpath(disk)
+        try:
+            code = subprocess.call(command, env=env)
+        finally:
+            # Unmounted before the work folder goes, or its removal empties the disk
+            # and leaves it mounted.
+            if disk and subprocess.run(["umount", disk]).returncode:
+                subprocess.run(["umount", "-l", disk])
         if code != 0:
             sys.stderr.write(servers.logs())
         return code
 
 
 def main(argv):
-    if len(argv) >= 3 and argv[1] == "run" and argv[2] == "--":
-        return run(argv[3:])
+    if len(argv) >= 3 and argv[1] == "run" and "--" in argv:
+        options = argv[2:argv.index("--")]
+        small_disk = None
+        if options[:1] == ["--small-disk"] and len(options) == 2:
+            small_disk = options[1]
+        elif options:
+            print(__doc__, file=sys.stderr)
+            return 2
+        return run(argv[argv.index("--") + 1:], small_disk)
     print(__doc__, file=sys.stderr)
     return 2
 

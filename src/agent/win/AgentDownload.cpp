@@ -44,6 +44,13 @@ void ShowLocalProgress() {
     progress(0, 0, 0, 0, 0, {});
 }
 
+// The largest answer taken for a file of `kind`.
+int64_t DownloadLimit(DownloadKind kind) {
+    if (kind == kUpdateDownload) return AgentDownloadLimit(SizeOfUpdateFile(), false);
+    if (kind == kInformDownload) return AgentDownloadLimit(SizeOfInformFile(), true);
+    return kAgentTextLimit;
+}
+
 // The text of a failed UPDATE or INFORM download.
 std::string DownloadFailureText(const std::string& path) {
     if (TheAgentHost().Stop().WorkStopped()) return ReadAgentText("s3", "File Download Aborted!");
@@ -93,7 +100,8 @@ bool DownloadFileAU(std::string source, const std::string& fileNameGiven, Downlo
         host.Stop().StartWork();
         if (kind != kInfoDownload) localFile = DownloadedFilePath(kind);
         HTTP_DownloadFile_Incremental(interactive ? host.Window() : nullptr, path, localFile,
-                                      content, host.Progress(), host.Stop(), errorText);
+                                      content, host.Progress(), DownloadLimit(kind), host.Stop(),
+                                      errorText);
         WaitPumping(500, 0);
     }
 
@@ -174,7 +182,8 @@ bool CheckDownloadSize(std::string source, const std::string& updateName,
         actual = static_cast<int32_t>(FileSizeOf(path));
     } else if (!testMode && InternetConnected()) {
         path = Concat(source, "/", name);
-        actual = HTTP_GetFileSize(path);
+        TheAgentHost().Stop().StartWork();
+        actual = HTTP_GetFileSize(path, TheAgentHost().Stop());
     }
     const bool matches = DownloadSizeMatches(actual, expected);
     if (!matches) {

@@ -1,5 +1,6 @@
 #include "agent/win/SignedInfo.h"
 
+#include "agent/UpdateDecision.h"
 #include "agent/win/AgentHost.h"
 #include "net/win/HttpClient.h"
 #include "support/TextEdit.h"
@@ -17,7 +18,7 @@ bool InfoSignatureAccepted(const std::string& content, const std::string& source
     } else {
         std::string error;
         HTTP_DownloadFile_Incremental(nullptr, Concat(source, "/", fileName, ".sig"), {}, signature,
-                                      nullptr, TheAgentHost().Stop(), error);
+                                      nullptr, kAgentTextLimit, TheAgentHost().Stop(), error);
         if (!error.empty()) signature.clear();
     }
     const bool valid = !signature.empty() && InfoSignatureValid(content, signature, key);

@@ -9,10 +9,12 @@
 #include "net/RangeAnswer.h"
 #include "net/ReadPace.h"
 #include "net/win/InternetHandle.h"
+#include "net/win/InternetSession.h"
 #include "support/FilePaths.h"
 #include "support/TextEdit.h"
 #include "support/TextSearch.h"
 #include "support/win/DebugOutput.h"
+#include "support/win/Disks.h"
 #include "support/win/FileIO.h"
 #include "support/win/FolderListing.h"
 #include "support/win/Folders.h"
@@ -25,27 +27,14 @@ namespace {
 constexpr char kQueryAgent[] = "HTTP_Connect_2";
 constexpr char kDownloadAgent[] = "HTTP_Connect_3";
 constexpr int kHttpOk = 200;
+// Follows the URL in the text of an answer larger than the caller takes.
+constexpr char kSizeErrorText[] = "<P><P>Download file size error";
 // One read every 2 ms, messages pumped before each; a stall is made up for 100 ms.
 constexpr uint64_t kReadPeriodUs = 2000;
 constexpr uint64_t kReadMaxLagUs = 100000;
 
-// The one read buffer of every download; also holds the start of an error answer.
-char g_buffer[kDownloadBufferSize];
 // The rate of the running download (only one runs at a time).
 DownloadRateText g_rate;
-
-InternetHandle OpenInternet(const char* agent) {
-    return InternetHandle(
-        WinInet::InternetOpenA(agent, INTERNET_OPEN_TYPE_PRECONFIG, "", nullptr, 0));
-}
-
-// `headers`: CR LF terminated lines, or empty for none.
-InternetHandle OpenUrl(const InternetHandle& internet, const std::string& url, DWORD flags,
-                       const std::string& headers) {
-    return InternetHandle(WinInet::InternetOpenUrlA(internet.Get(), url.c_str(),
-                                                    headers.empty() ? nullptr : headers.c_str(),
-                                                    static_cast<DWORD>(headers.size()), flags, 0));
-}
 
 // A number header; `fallback` when the query fails.
 DWORD NumberHeader(HINTERNET request, DWORD header, DWORD fallback) {
@@ -58,18 +47,20 @@ DWORD NumberHeader(HINTERNET request, DWORD header, DWORD fallback) {
 }
 
 // The first bytes of an answer's body, as many as the error-page check reads.
-std::string AnswerStart(HINTERNET request) {
-    static_assert(kErrorPageProbeSize <= kDownloadBufferSize);
-    DWORD got = 0;
-    for (;;) {
-        DWORD read = 0;
-        if (got == kErrorPageProbeSize ||
-            !WinInet::InternetReadFile(request, g_buffer + got, kErrorPageProbeSize - got, &read) ||
-            read == 0)
-            break;
-        got += read;
+std::string AnswerStart(InternetSession& session, InternetHandle& request) {
+    std::string start;
+    while (start.size() < kErrorPageProbeSize) {
+        const std::string_view data =
+            session.Read(request, static_cast<uint32_t>(kErrorPageProbeSize - start.size()));
+        if (data.empty()) break;
+        start.append(data);
     }
-    return std::string(g_buffer, got);
+    return start;
+}
+
+// The text of a URL that did not open: the stop's when the work was stopped.
+std::string OpenFailure(const InternetSession& session, const std::string& url) {
+    return session.Stopped() ? std::string(kDownloadAbortedText) : OpenFailureText(url);
 }
 
 std::string NotFoundText(const std::string& url) {
@@ -77,9 +68,22 @@ std::string NotFoundText(const std::string& url) {
 }
 
 // The text for an answer with an error status: the not-found text when its body is a
-// server's error page, else the text of a resource that is not there.
-std::string ErrorAnswerText(HINTERNET request, const std::string& url) {
-    return Check404Content(AnswerStart(request), url, NotFoundText(url));
+// server's error page, else the text of a resource that is not there; the stop's when
+// the work was stopped meanwhile.
+std::string ErrorAnswerText(InternetSession& session, InternetHandle& request,
+                            const std::string& url) {
+    const std::string start = AnswerStart(session, request);
+    if (session.Stopped()) return kDownloadAbortedText;
+    return Check404Content(start, url, NotFoundText(url));
+}
+
+// The text of a disk that cannot take the download: the system's, and the file's name.
+std::string DiskFullText(DWORD error, const std::string& target) {
+    return Concat(ErrorCodeText(error), "<P><P>", target);
+}
+
+bool IsDiskFull(DWORD error) {
+    return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
 }
 
 // Out of line: its locals stay out of the caller's frame (short stack addresses).
@@ -103,7 +107,8 @@ struct Body {
     std::string& content; // the memory download's bytes
     ProgressCallback callback;
     const StopRequest& stop;
-    FileHandle file; // the partial file, open at its end once data came
+    FileHandle file;      // the partial file, open at its end once data came
+    DWORD writeError = 0; // why the partial file took no more
 };
 
 // Pumps messages before a read, and sleeps while the read is not due yet.
@@ -120,22 +125,22 @@ void PumpUntilDue(const ReadPace& pace) {
 // returns, and a crash of this program loses none of it.
 bool WriteToPartial(Body& body, std::string_view data) {
     if (!body.file) body.file = OpenForAppending(body.partial);
-    return body.file && WriteAll(body.file.Get(), data);
+    if (body.file && WriteAll(body.file.Get(), data)) return true;
+    body.writeError = GetLastError();
+    return false;
 }
 
 // Out of line: its locals stay out of the caller's frame (short stack addresses).
 // Reads the answer to its end, or until the work is to stop or the partial file
 // cannot take more (a gap would make the next attempt continue wrong bytes).
-[[gnu::noinline]] void ReadBody(HINTERNET request, Body& body) {
+[[gnu::noinline]] void ReadBody(InternetSession& session, InternetHandle& request, Body& body) {
     const int32_t chunk = DownloadReadSize(body.size);
     ReadPace pace(kReadPeriodUs, kReadMaxLagUs, SteadyMicroseconds());
     for (;;) {
         PumpUntilDue(pace);
         pace.ReadMade(SteadyMicroseconds());
-        DWORD read = 0;
-        const bool ok = WinInet::InternetReadFile(request, g_buffer, chunk, &read) != FALSE;
-        if (!ok) read = 0;
-        const std::string_view data(g_buffer, read);
+        const std::string_view data = session.Read(request, static_cast<uint32_t>(chunk));
+        const DWORD read = static_cast<DWORD>(data.size());
         bool stored = true;
         if (read > 0) {
             if (body.partial.empty())
@@ -159,23 +164,23 @@ bool WriteToPartial(Body& body, std::string_view data) {
 // nothing because the partial file is complete already; false when the partial file
 // was discarded and the download must start over. An error status or a failed open
 // sets `errorText` and keeps the partial file.
-[[gnu::noinline]] bool ContinuePartial(const InternetHandle& internet, const std::string& url,
+[[gnu::noinline]] bool ContinuePartial(InternetSession& session, const std::string& url,
                                        uint32_t stamp, InternetHandle& request, Body& body,
                                        std::string& errorText) {
     // The plain answer is closed first: some servers allow one connection per client.
     request.Reset();
     if (body.position == body.size) return true;
-    request = OpenUrl(internet, url, INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE,
-                      RangeRequestHeader(body.position));
+    request = session.OpenUrl(url, INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE,
+                              RangeRequestHeader(body.position));
     if (!request) {
-        errorText = OpenFailureText(url);
+        errorText = OpenFailure(session, url);
         return true;
     }
     const HINTERNET answer = request.Get();
     const DownloadAnswer kind =
         DownloadAnswerOf(HttpStatusOf(answer), HttpContentRange(answer), body.position, body.size);
     if (kind == DownloadAnswer::Refuse) {
-        errorText = ErrorAnswerText(answer, url);
+        errorText = ErrorAnswerText(session, request, url);
         return true;
     }
     const bool sameCopy = HttpLastModifiedStamp(answer) == stamp;
@@ -188,22 +193,30 @@ bool WriteToPartial(Body& body, std::string_view data) {
     return false;
 }
 
+// Out of line: its locals stay out of the caller's frame (short stack addresses).
+// False when the disk of the partial file has less room than the `bytes` still to come.
+[[gnu::noinline]] bool RoomFor(const std::string& partial, int64_t bytes) {
+    const double free = FolderFree(partial.substr(0, FolderPartLength(partial)));
+    return free < 0 || free >= static_cast<double>(bytes);
+}
+
 // The download after the session is open; its error text.
-std::string Download(const InternetHandle& internet, HWND window, const std::string& url,
+std::string Download(InternetSession& session, HWND window, const std::string& url,
                      const std::string& target, std::string& content, ProgressCallback callback,
-                     const StopRequest& stop) {
+                     int64_t sizeLimit, const StopRequest& stop) {
     const DWORD flags = target.empty() ? INTERNET_FLAG_RELOAD : INTERNET_FLAG_RESYNCHRONIZE;
     // A partial file is continued in the first round only: a second round comes after
     // an answer that could not continue it, and starts from byte 0.
     for (int round = 0;; ++round) {
-        InternetHandle request = OpenUrl(internet, url, flags, {});
-        if (!request) return OpenFailureText(url);
+        InternetHandle request = session.OpenUrl(url, flags, {});
+        if (!request) return OpenFailure(session, url);
         const bool ok = HttpStatusOf(request.Get()) == kHttpOk;
         const int32_t size = ok ? HttpContentLength(request.Get()) : -1;
         const uint32_t stamp = HttpLastModifiedStamp(request.Get());
         DebugPrintf("HTTP_DownloadFile_Incremental FileSize=%d  %s\r\n", size, url.c_str());
-        if (!ok) return ErrorAnswerText(request.Get(), url);
+        if (!ok) return ErrorAnswerText(session, request, url);
         if (size <= 0) return NotFoundText(url);
+        if (sizeLimit > 0 && size > sizeLimit) return Concat(url, kSizeErrorText);
         if (window) ShowWindow(window, SW_SHOW);
 
         Body body{size, 0, {}, content, callback, stop, {}};
@@ -219,19 +232,29 @@ std::string Download(const InternetHandle& internet, HWND window, const std::str
                 } else if (body.position > 0) {
                     std::string errorText;
                     const bool goOn =
-                        ContinuePartial(internet, url, stamp, request, body, errorText);
+                        ContinuePartial(session, url, stamp, request, body, errorText);
                     if (!errorText.empty()) return errorText;
                     if (!goOn) continue;
                 }
             }
         }
 
+        if (!target.empty() && !RoomFor(body.partial, size - body.position)) {
+            DeleteFileA(body.partial.c_str());
+            return DiskFullText(ERROR_DISK_FULL, target);
+        }
+
         const DownloadProgressSetup setup = DownloadProgressOf(size, body.position);
         const std::string rate = g_rate.Update(true, size, body.position, 0, GetTickCount());
         if (callback) callback(0, 0, setup.maximum, setup.position, 1, rate);
-        if (request) ReadBody(request.Get(), body);
+        if (request) ReadBody(session, request, body);
         request.Reset();
         body.file.Reset(); // closed before its size is checked and it takes its name
+        // A full disk keeps no part of the download: the room goes back to the user.
+        if (IsDiskFull(body.writeError)) {
+            DeleteFileA(body.partial.c_str());
+            return DiskFullText(body.writeError, target);
+        }
 
         if (target.empty()) {
             if (static_cast<int64_t>(content.size()) != size) content.clear();
@@ -257,17 +280,16 @@ bool InternetConnected() {
     return WinInet::InternetGetConnectedState(&flags, 0) != FALSE;
 }
 
-void HTTP_TouchUrl(const std::string& url) {
-    const InternetHandle internet = OpenInternet(kQueryAgent);
-    if (!internet) return;
-    OpenUrl(internet, url, 0, {});
+void HTTP_TouchUrl(const std::string& url, const StopRequest& stop) {
+    InternetSession session(kQueryAgent, stop);
+    if (session) session.OpenUrl(url, 0, {});
 }
 
-int32_t HTTP_GetFileSize(const std::string& url) {
-    HTTP_TouchUrl(url);
-    const InternetHandle internet = OpenInternet(kQueryAgent);
-    if (!internet) return -1;
-    const InternetHandle request = OpenUrl(internet, url, 0, {});
+int32_t HTTP_GetFileSize(const std::string& url, const StopRequest& stop) {
+    HTTP_TouchUrl(url, stop);
+    InternetSession session(kQueryAgent, stop);
+    if (!session) return -1;
+    const InternetHandle request = session.OpenUrl(url, 0, {});
     if (!request) return -1;
     const int32_t size =
         HttpStatusOf(request.Get()) == kHttpOk ? HttpContentLength(request.Get()) : -1;
@@ -312,18 +334,19 @@ uint32_t HttpLastModifiedStamp(HINTERNET request) {
 
 void HTTP_DownloadFile_Incremental(HWND window, const std::string& url,
                                    const std::string& targetFile, std::string& content,
-                                   ProgressCallback callback, const StopRequest& stop,
-                                   std::string& errorText) {
+                                   ProgressCallback callback, int64_t sizeLimit,
+                                   const StopRequest& stop, std::string& errorText) {
     WaitPumping(100, 0);
     errorText.clear();
     content.clear();
-    HTTP_TouchUrl(url);
+    HTTP_TouchUrl(url, stop);
     {
-        const InternetHandle internet = OpenInternet(kDownloadAgent);
-        if (!internet)
+        InternetSession session(kDownloadAgent, stop);
+        if (!session)
             errorText = "Unable to initialize \"WinINet.dll\"";
         else
-            errorText = Download(internet, window, url, targetFile, content, callback, stop);
+            errorText =
+                Download(session, window, url, targetFile, content, callback, sizeLimit, stop);
     }
     if (!errorText.empty())
         DebugPrintf("%lu HTTP_DownloadFile_Incremental: %s\r\n", GetCurrentProcessId(),

@@ -1,8 +1,9 @@
 // The program's network code: one resource fetched by URL over WinINet, into a file
 // (continuing an interrupted download) or into memory; the size of a resource; whether
 // the machine is connected; and whether what came back is a web server's error page.
-// Everything runs on the calling (user-interface) thread; the download pumps its
-// messages while it waits.
+// The calling (user-interface) thread pumps its messages while it waits; the blocking
+// calls run on a worker thread (InternetSession), with network time-outs, and `stop`
+// ends a wait at once: a call that is to stop reports what a failed one does.
 #pragma once
 
 #include <windows.h>
@@ -22,12 +23,12 @@ bool InternetConnected(std::string& reason);
 bool InternetConnected();
 
 // Opens `url` once and closes it at once, answer unread.
-void HTTP_TouchUrl(const std::string& url);
+void HTTP_TouchUrl(const std::string& url, const StopRequest& stop);
 
 // The size the server announces for `url` (its Content-Length); -1 when the URL
 // cannot be opened, the server answers with another status than 200 (404, 500, ...)
 // or announces no size. Trace: "HTTP_GetFileSize=" size, two blanks, the URL.
-int32_t HTTP_GetFileSize(const std::string& url);
+int32_t HTTP_GetFileSize(const std::string& url, const StopRequest& stop);
 
 // Answers of an open URL (a handle from InternetOpenUrlA).
 // The HTTP status code; 0 when there is none (not an HTTP answer).
@@ -41,7 +42,8 @@ std::string HttpContentRange(HINTERNET request);
 uint32_t HttpLastModifiedStamp(HINTERNET request);
 
 // Fetches `url` into `targetFile` (a full path), or into `content` when `targetFile` is
-// empty. `window`, when given, is shown once the server has announced a size.
+// empty. `window`, when given, is shown once the server has announced a size that is
+// at most `sizeLimit` (0: any size).
 // `callback`, when given, is set up (mode 0) with maximum = chunks + 1, the chunks
 // already present and step 1, and then stepped (mode 1) after every read that brought
 // data; its text is the rate text ("200/500 Bytes   12.50 KB/Sec").
@@ -61,22 +63,30 @@ uint32_t HttpLastModifiedStamp(HINTERNET request);
 //   url "<P><P>File Not Found !"                      no size (no or zero Content-Length),
 //                                                     or an error status whose answer
 //                                                     is no HTML error page
+//   url "<P><P>Download file size error"              a size above `sizeLimit`: nothing
+//                                                     of the body is read
+//   the system's text of a full disk, "<P><P>",       the disk of `targetFile` has less
+//   targetFile                                        room than the bytes to come, or
+//                                                     filled up: the partial file is
+//                                                     deleted
 //   the not-found text of `Check404Page` naming url   an error status (404, 500, ...)
 //                                                     answered with an HTML error page
 //   "Download Aborted"                                `stop` asked the work to stop
-//                                                     during the reads; the partial file
-//                                                     stays (it is still renamed when
+//                                                     (during the connection or the
+//                                                     reads); the partial file stays
+//                                                     (it is still renamed when
 //                                                     complete)
 // An answer with an error status never becomes a file, not even a partial one: its
 // first bytes decide the text above, so that the caller can show the not-found text.
-// A body cut short (or a read or write that fails) gives no text: the partial file
+// A body cut short (a server silent for the network time-out included, or a read or a
+// write that fails for another reason than a full disk) gives no text: the partial file
 // stays for the next attempt and the target is left as it was. The caller checks the
 // file. `content` holds the resource only when it arrived whole; otherwise, and for a
 // file download, it is empty. Every non-empty `errorText` is traced with the process id.
 void HTTP_DownloadFile_Incremental(HWND window, const std::string& url,
                                    const std::string& targetFile, std::string& content,
-                                   ProgressCallback callback, const StopRequest& stop,
-                                   std::string& errorText);
+                                   ProgressCallback callback, int64_t sizeLimit,
+                                   const StopRequest& stop, std::string& errorText);
 
 // "Unable to open Internet Connection <P>URL: " and `url`: the text of a URL that
 // cannot be opened.

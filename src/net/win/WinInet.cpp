@@ -25,8 +25,12 @@ struct Slots {
     FARPROC httpQueryInfoA;
     FARPROC internetReadFile;
     FARPROC internetSetFilePointer;
+    FARPROC internetSetOptionA;
+    FARPROC internetSetStatusCallbackA;
 };
 Slots g_slots = {};
+// Threads that hold the library (HoldWinINet).
+LONG g_holders = 0;
 
 // The function of `slot`, bound now when it is still empty; null when it cannot be.
 void* Bound(FARPROC& slot, const char* name) {
@@ -46,7 +50,17 @@ FARPROC LoadWinINetProc(const char* name) {
     return GetProcAddress(g_library, name);
 }
 
+void HoldWinINet() {
+    InterlockedIncrement(&g_holders);
+}
+
+void ReleaseWinINet() {
+    InterlockedDecrement(&g_holders);
+}
+
 void UnloadWinINet() {
+    // Only this thread starts holders: none can come between the look and the unload.
+    if (g_holders > 0) return;
     if (g_library) FreeLibrary(g_library);
     g_library = nullptr;
     g_slots = {};
@@ -105,6 +119,21 @@ DWORD InternetSetFilePointer(HINTERNET file, LONG distance, LONG* distanceHigh, 
     const auto proc =
         reinterpret_cast<Proc>(Bound(g_slots.internetSetFilePointer, "InternetSetFilePointer"));
     return proc ? proc(file, distance, distanceHigh, moveMethod, context) : 0;
+}
+
+BOOL InternetSetOptionA(HINTERNET handle, DWORD option, void* buffer, DWORD bufferLength) {
+    using Proc = BOOL(WINAPI*)(HINTERNET, DWORD, void*, DWORD);
+    const auto proc =
+        reinterpret_cast<Proc>(Bound(g_slots.internetSetOptionA, "InternetSetOptionA"));
+    return proc ? proc(handle, option, buffer, bufferLength) : FALSE;
+}
+
+INTERNET_STATUS_CALLBACK InternetSetStatusCallbackA(HINTERNET handle,
+                                                    INTERNET_STATUS_CALLBACK callback) {
+    using Proc = INTERNET_STATUS_CALLBACK(WINAPI*)(HINTERNET, INTERNET_STATUS_CALLBACK);
+    const auto proc = reinterpret_cast<Proc>(
+        Bound(g_slots.internetSetStatusCallbackA, "InternetSetStatusCallbackA"));
+    return proc ? proc(handle, callback) : nullptr;
 }
 
 } // namespace WinInet

@@ -20,6 +20,13 @@ FARPROC LoadWinINetProc(const char* name);
 // library that is gone; a later call of a wrapper loads it again.
 void UnloadWinINet();
 
+// A thread other than the caller's that calls into the library holds it from before
+// its first call until after its last: `UnloadWinINet` then leaves the library and
+// its bindings alone (a worker left to end at a network time-out may still be inside
+// it when the program's loop ends).
+void HoldWinINet();
+void ReleaseWinINet();
+
 // Test seam: the file name the binding loads ("WinINet.dll" until set). A name that
 // does not exist shows the program as it runs on a system without the library. Takes
 // effect at the next load: call `UnloadWinINet` first.
@@ -42,5 +49,8 @@ BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, void* buffer, DWORD* buf
 BOOL InternetReadFile(HINTERNET file, void* buffer, DWORD bytesToRead, DWORD* bytesRead);
 DWORD InternetSetFilePointer(HINTERNET file, LONG distance, LONG* distanceHigh, DWORD moveMethod,
                              DWORD_PTR context);
+BOOL InternetSetOptionA(HINTERNET handle, DWORD option, void* buffer, DWORD bufferLength);
+INTERNET_STATUS_CALLBACK InternetSetStatusCallbackA(HINTERNET handle,
+                                                    INTERNET_STATUS_CALLBACK callback);
 
 } // namespace WinInet

@@ -48,6 +48,12 @@ double DiskFree(const std::string& path) {
     return free;
 }
 
+double FolderFree(const std::string& folder) {
+    const FreeSpaceExProc freeSpaceEx = ExtendedQuery();
+    const double free = freeSpaceEx ? FreeForCaller(freeSpaceEx, folder) : -1;
+    return free < 0 ? DiskFree(folder) : free;
+}
+
 double DiskFreeClassic(const std::string& path) {
     DWORD sectorsPerCluster = 0;
     DWORD bytesPerSector = 0;

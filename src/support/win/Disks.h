@@ -8,6 +8,9 @@
 // has it (probed once per process): first for the top-level folder of `path` (see
 // `DiskRoot`), then for its drive root. Without it, the classic query of the drive root.
 double DiskFree(const std::string& path);
+// Bytes that the user may still write in `folder` itself, so that a disk mounted on a
+// folder counts; as `DiskFree` where the extended query is missing or fails.
+double FolderFree(const std::string& folder);
 // The classic query alone: free clusters times bytes per cluster of the drive root of
 // `path`, or -1.
 double DiskFreeClassic(const std::string& path);

@@ -36,7 +36,8 @@ TEST(UpdateDecision, EachCodeStopsAtItsStep) {
     };
     const Case cases[] = {
         {"all pass", [](DecisionFacts&) {}, kOfferUpdate, true},
-        {"no INFO file", [](DecisionFacts& f) { f.infoDownloaded = false; }, kInfoNotFetched, false},
+        {"no INFO file", [](DecisionFacts& f) { f.infoDownloaded = false; }, kInfoNotFetched,
+         false},
         {"no original version", [](DecisionFacts& f) { f.versionOriginal = 0; }, kNoOriginalVersion,
          false},
         {"negative original version", [](DecisionFacts& f) { f.versionOriginal = -3; },
@@ -61,10 +62,10 @@ TEST(UpdateDecision, EachCodeStopsAtItsStep) {
          },
          kNotHigher, false},
         {"lower version", [](DecisionFacts& f) { f.versionNew = 3; }, kNotHigher, false},
-        {"not in valid versions", [](DecisionFacts& f) { f.validVersions = "14"; }, kVersionNotValid,
-         false},
-        {"size differs", [](DecisionFacts& f) { f.downloadSizeMatches = SizeDiffers; }, kSizeMismatch,
-         true},
+        {"not in valid versions", [](DecisionFacts& f) { f.validVersions = "14"; },
+         kVersionNotValid, false},
+        {"size differs", [](DecisionFacts& f) { f.downloadSizeMatches = SizeDiffers; },
+         kSizeMismatch, true},
     };
     for (const Case& c : cases) {
         DecisionFacts facts = Passing();
@@ -94,9 +95,9 @@ TEST(UpdateDecision, ValidVersionsIsAnExactCommaList) {
         bool valid;
     };
     const Case cases[] = {
-        {"", 4, true},     {"3,4", 4, true},  {"3,4", 3, true},   {"3,4", 14, false},
-        {"14", 4, false},  {"3, 4", 4, false}, {"3,4,", 4, true}, {",", 4, false},
-        {"-1", -1, true},  {"04", 4, false},  {"4", 4, true},
+        {"", 4, true},    {"3,4", 4, true},   {"3,4", 3, true},  {"3,4", 14, false},
+        {"14", 4, false}, {"3, 4", 4, false}, {"3,4,", 4, true}, {",", 4, false},
+        {"-1", -1, true}, {"04", 4, false},   {"4", 4, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(VersionIsValid(c.list, c.version), c.valid) << c.list << " / " << c.version;
@@ -120,6 +121,37 @@ TEST(UpdateDecision, SizeWithinLessThan100Bytes) {
     EXPECT_TRUE(DownloadSizeMatches(-1, 0));
     EXPECT_FALSE(DownloadSizeMatches(-1, 1000));
     EXPECT_FALSE(DownloadSizeMatches(INT32_MIN, INT32_MAX));
+}
+
+TEST(UpdateDecision, TheLargestDownloadTakenIsTheLargestSizeThatMatches) {
+    const struct {
+        int32_t announced;
+        bool textFile;
+        int64_t limit;
+    } cases[] = {
+        {1000, false, 1099},
+        {0, false, 99},
+        // Past the 32-bit range: no wrap-around to a small or negative limit.
+        {INT32_MAX, false, int64_t{INT32_MAX} + 99},
+        // Never 0, which would take any size.
+        {-99, false, 1},
+        {INT32_MIN, false, 1},
+        {1000, true, 1099},
+        {65437, true, 65536},
+        {65438, true, 65536},
+        {INT32_MAX, true, 65536},
+        {-500, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.announced << (c.textFile ? " text" : ""));
+        const int64_t limit = AgentDownloadLimit(c.announced, c.textFile);
+        EXPECT_EQ(limit, c.limit);
+        // The largest size that the check lets pass is taken, and no larger one.
+        if (c.announced >= 0 && !c.textFile && limit < INT32_MAX) {
+            EXPECT_TRUE(DownloadSizeMatches(static_cast<int32_t>(limit), c.announced));
+            EXPECT_FALSE(DownloadSizeMatches(static_cast<int32_t>(limit + 1), c.announced));
+        }
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ProcessKit.h"
 #include "net/win/HttpClient.h"
 #include "support/win/FileIO.h"
+#include "support/win/SystemError.h"
 
 namespace {
 
@@ -69,12 +70,13 @@ class Download : public testing::Test {
 
     std::string Target() const { return folder_.Path() + "Setup.exe"; }
 
-    // Downloads `url` into `target` ("" for memory) with the recorder as callback;
-    // the error text.
-    std::string Get(const std::string& url, const std::string& target, HWND window = nullptr) {
+    // Downloads `url` into `target` ("" for memory) with the recorder as callback,
+    // taking no answer above `sizeLimit` bytes (0: any); the error text.
+    std::string Get(const std::string& url, const std::string& target, HWND window = nullptr,
+                    int64_t sizeLimit = 0) {
         std::string error = "left over";
         HTTP_DownloadFile_Incremental(window, url, target, content_, ProgressRecorder::Callback,
-                                      DownloadStop(), error);
+                                      sizeLimit, DownloadStop(), error);
         return error;
     }
 
@@ -364,6 +366,85 @@ TEST_F(Download, TheAbortFlagEndsTheDownloadAfterTheRead) {
         EXPECT_EQ(Get(url, ""), "Download Aborted");
         EXPECT_EQ(content_, "");
     }
+}
+
+TEST_F(Download, AnAnswerLargerThanTheLimitIsRefusedBeforeItsBody) {
+    const std::string bytes = Pattern(500);
+    const std::string name = Serve(bytes);
+    const std::string plain = ServerUrl() + name;
+    // 500 bytes announced more than the file has, and never sent.
+    const std::string longer = OddServerUrl() + "/longer/500" + name;
+    const struct {
+        std::string url;
+        int64_t limit;
+        bool taken;
+    } cases[] = {
+        {plain, 499, false},  {plain, 500, true},   {plain, 0, true},
+        {longer, 500, false}, {longer, 999, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.url << " limit " << c.limit);
+        for (const bool toFile : {true, false}) {
+            const HiddenWindow window;
+            ProgressRecorder progress;
+            const std::string error = Get(c.url, toFile ? Target() : "", window.Get(), c.limit);
+            if (c.taken) {
+                EXPECT_EQ(error, "");
+                EXPECT_EQ(toFile ? FileBytes(Target()) : content_, bytes);
+                DeleteFileA(Target().c_str());
+                continue;
+            }
+            EXPECT_EQ(error, c.url + "<P><P>Download file size error");
+            EXPECT_EQ(FilesIn(folder_.Path()), Names{});
+            EXPECT_EQ(content_, "");
+            EXPECT_FALSE(window.Shown());
+            EXPECT_TRUE(progress.Calls().empty());
+        }
+    }
+}
+
+// Downloads onto the memory disk of the test driver (1 MiB).
+class FullDisk : public Download {
+  protected:
+    void SetUp() override {
+        Download::SetUp();
+        const std::string disk = SmallDisk();
+        if (disk.empty()) GTEST_SKIP() << "no memory disk (only root may mount one)";
+        disk_ = disk + "d-" + UniqueTag() + "\\";
+        ASSERT_TRUE(CreateDirectoryA(disk_.c_str(), nullptr));
+    }
+    std::string DiskTarget() const { return disk_ + "Setup.exe"; }
+    std::string DiskFullText() const {
+        return ErrorCodeText(ERROR_DISK_FULL) + "<P><P>" + DiskTarget();
+    }
+
+    std::string disk_; // a folder on the disk, with a trailing backslash
+};
+
+TEST_F(FullDisk, ADownloadThatDoesNotFitIsNotStarted) {
+    const std::string url = ServerUrl() + Serve(Pattern(2 << 20));
+    // A partial file of the same copy: the rest would not fit either, and its room
+    // goes back to the user.
+    const std::string partial =
+        "Setup.exe." + std::to_string((2 << 20) + static_cast<int32_t>(kServerStamp));
+    ASSERT_TRUE(WriteFileText(disk_ + partial, "x"));
+    ProgressRecorder progress;
+    EXPECT_EQ(Get(url, DiskTarget()), DiskFullText());
+    EXPECT_EQ(FilesIn(disk_), Names{});
+    EXPECT_TRUE(progress.Calls().empty());
+}
+
+TEST_F(FullDisk, ADiskThatFillsUpStopsTheDownloadAndKeepsNoPartial) {
+    const std::string bytes = Pattern(300000);
+    const std::string url = ServerUrl() + Serve(bytes);
+    ASSERT_TRUE(WriteFileText(DiskTarget(), "the old copy"));
+    ProgressRecorder progress;
+    // Another program takes the rest of the disk after the second piece.
+    progress.RunAtStep(2, [&] { EXPECT_TRUE(FillDisk(disk_, "filler")); });
+    EXPECT_EQ(Get(url, DiskTarget()), DiskFullText());
+    EXPECT_EQ(FilesIn(disk_), (Names{"Setup.exe", "filler"}));
+    EXPECT_EQ(FileBytes(DiskTarget()), "the old copy");
+    EXPECT_EQ(progress.Steps(), 3);
 }
 
 } // namespace

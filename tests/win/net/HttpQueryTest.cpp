@@ -58,7 +58,7 @@ TEST(HttpGetFileSize, IsTheAnnouncedSizeOrMinusOne) {
         {RefusedUrl(), -1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(HTTP_GetFileSize(c.url), c.size) << c.url;
+        EXPECT_EQ(HTTP_GetFileSize(c.url, StopRequest()), c.size) << c.url;
 }
 
 TEST(HttpLastModifiedStamp, IsTheServersTimeAsADosDateTime) {

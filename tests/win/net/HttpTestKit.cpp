@@ -34,6 +34,10 @@ std::string OddServerUrl() {
     return Environment("STUB_HTTP_ODD_URL");
 }
 
+std::string NoConnectUrl() {
+    return Environment("STUB_HTTP_NOCONNECT_URL");
+}
+
 std::string RefusedUrl() {
     // A port bound by this process and never listened on: connections are refused,
     // and no other program can take the port while this one runs.
@@ -108,7 +112,21 @@ void ProgressRecorder::Callback(int mode, int minimum, int maximum, int position
                                 const std::string& text) {
     if (!current_) return;
     current_->calls_.push_back({mode, minimum, maximum, position, step, text});
-    if (mode == 1 && current_->Steps() == current_->abortAtStep_) DownloadStop().StopWork();
+    if (mode != 1) return;
+    const int steps = current_->Steps();
+    if (steps == current_->abortAtStep_) DownloadStop().StopWork();
+    if (steps == current_->actionStep_ && current_->action_) current_->action_();
+}
+
+std::string SmallDisk() {
+    const std::string disk = Environment("STUB_SMALL_DISK");
+    return disk.empty() ? disk : disk + "\\";
+}
+
+bool FillDisk(const std::string& folder, const std::string& name) {
+    ULARGE_INTEGER free;
+    if (!GetDiskFreeSpaceExA(folder.c_str(), &free, nullptr, nullptr)) return false;
+    return WriteFileText(folder + name, std::string(static_cast<size_t>(free.QuadPart), 'f'));
 }
 
 int ProgressRecorder::Steps() const {

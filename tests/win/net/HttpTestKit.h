@@ -1,12 +1,14 @@
 // Helpers of the HTTP client tests. The servers are started by the test driver
 // (tests/harness/nginxhost.py run -- ...), which names them in the environment:
-// STUB_HTTP_URL (nginx), STUB_HTTP_ODD_URL (our server of odd answers) and
-// STUB_HTTP_ROOT (the document root both serve, as a Windows path).
+// STUB_HTTP_URL (nginx), STUB_HTTP_ODD_URL (our server of odd answers),
+// STUB_HTTP_NOCONNECT_URL (a port that takes no connection) and STUB_HTTP_ROOT (the
+// document root both serve, as a Windows path).
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@
 // The base URLs, without a trailing slash; empty when the driver did not set them.
 std::string ServerUrl();
 std::string OddServerUrl();
+// A port whose connections are never answered (STUB_HTTP_NOCONNECT_URL).
+std::string NoConnectUrl();
 // A URL on a port of 127.0.0.1 where nothing listens, held for the whole run.
 std::string RefusedUrl();
 
@@ -50,8 +54,9 @@ struct ProgressCall {
 // The stop request that the tests' downloads look at.
 StopRequest& DownloadStop();
 
-// The progress callback of the tests: records every call, and stops the download
-// (DownloadStop) when the step numbered `AbortAtStep` (1-based, 0 for never) arrives.
+// The progress callback of the tests: records every call, stops the download
+// (DownloadStop) when the step numbered `AbortAtStep` (1-based, 0 for never) arrives,
+// and runs the action of `RunAtStep` at its step.
 class ProgressRecorder {
   public:
     ProgressRecorder();
@@ -62,6 +67,10 @@ class ProgressRecorder {
     static void Callback(int mode, int minimum, int maximum, int position, int step,
                          const std::string& text);
     void AbortAtStep(int step) { abortAtStep_ = step; }
+    void RunAtStep(int step, std::function<void()> action) {
+        actionStep_ = step;
+        action_ = std::move(action);
+    }
     const std::vector<ProgressCall>& Calls() const { return calls_; }
     int Steps() const;
 
@@ -69,4 +78,13 @@ class ProgressRecorder {
     static ProgressRecorder* current_;
     std::vector<ProgressCall> calls_;
     int abortAtStep_ = 0;
+    int actionStep_ = 0;
+    std::function<void()> action_;
 };
+
+// The memory disk that the test driver mounted for this program (nginxhost.py run
+// --small-disk), with a trailing backslash; empty when there is none.
+std::string SmallDisk();
+// Fills the disk of `folder` with a file named `name`, to its last byte; false when
+// the disk took less than it said it had.
+bool FillDisk(const std::string& folder, const std::string& name);

@@ -76,25 +76,25 @@ TEST(HttpTrace, SizeQueriesAndDownloadsWriteTheirLines) {
     const std::string missing = ServerUrl() + "/missing-" + UniqueTag() + ".bin";
     const std::string pid = std::to_string(GetCurrentProcessId());
 
-    EXPECT_EQ(HTTP_GetFileSize(url), 500);
+    EXPECT_EQ(HTTP_GetFileSize(url, StopRequest()), 500);
     EXPECT_EQ(viewer.Take(), "HTTP_GetFileSize=500  " + url + "\r\n");
-    EXPECT_EQ(HTTP_GetFileSize(missing), -1);
+    EXPECT_EQ(HTTP_GetFileSize(missing, StopRequest()), -1);
     EXPECT_EQ(viewer.Take(), "HTTP_GetFileSize=-1  " + missing + "\r\n");
 
     const ScratchFolder folder;
     std::string content;
     std::string error;
-    HTTP_DownloadFile_Incremental(nullptr, url, folder.Path() + "Setup.exe", content, nullptr,
+    HTTP_DownloadFile_Incremental(nullptr, url, folder.Path() + "Setup.exe", content, nullptr, 0,
                                   StopRequest(), error);
     EXPECT_EQ(error, "");
     EXPECT_EQ(viewer.Take(), "HTTP_DownloadFile_Incremental FileSize=500  " + url + "\r\n");
 
-    HTTP_DownloadFile_Incremental(nullptr, missing, "", content, nullptr, StopRequest(), error);
+    HTTP_DownloadFile_Incremental(nullptr, missing, "", content, nullptr, 0, StopRequest(), error);
     EXPECT_EQ(viewer.Take(), "HTTP_DownloadFile_Incremental FileSize=-1  " + missing + "\r\n" +
                                  pid + " HTTP_DownloadFile_Incremental: " + error + "\r\n");
 
     const std::string refused = RefusedUrl();
-    HTTP_DownloadFile_Incremental(nullptr, refused, "", content, nullptr, StopRequest(), error);
+    HTTP_DownloadFile_Incremental(nullptr, refused, "", content, nullptr, 0, StopRequest(), error);
     EXPECT_EQ(viewer.Take(), pid + " HTTP_DownloadFile_Incremental: " +
                                  "Unable to open Internet Connection <P>URL: " + refused + "\r\n");
 }

@@ -125,6 +125,17 @@ TEST_F(WithoutWinINet, EveryWrapperReturnsZeroWithoutCallingAnything) {
              return static_cast<UINT_PTR>(
                  WinInet::InternetSetFilePointer(someHandle, 10, nullptr, FILE_BEGIN, 0));
          }},
+        {"InternetSetOptionA",
+         [&] {
+             DWORD ms = 1000;
+             return static_cast<UINT_PTR>(WinInet::InternetSetOptionA(
+                 someHandle, INTERNET_OPTION_RECEIVE_TIMEOUT, &ms, sizeof(ms)));
+         }},
+        {"InternetSetStatusCallbackA",
+         [&] {
+             return reinterpret_cast<UINT_PTR>(
+                 WinInet::InternetSetStatusCallbackA(someHandle, nullptr));
+         }},
     };
     for (const auto& wrapper : wrappers) {
         SetLastError(0);
@@ -143,29 +154,29 @@ TEST_F(WithoutWinINet, NothingConnectsAndNothingIsWritten) {
 
     const std::string url = ServerUrl() + "/present-" + UniqueTag() + ".bin";
     ASSERT_TRUE(PutServerFile(url.substr(url.rfind('/') + 1), Pattern(500)));
-    HTTP_TouchUrl(url);
-    EXPECT_EQ(HTTP_GetFileSize(url), -1);
+    HTTP_TouchUrl(url, StopRequest());
+    EXPECT_EQ(HTTP_GetFileSize(url, StopRequest()), -1);
 
     const ScratchFolder folder;
     std::string content = "left over";
     std::string error;
-    HTTP_DownloadFile_Incremental(nullptr, url, folder.Path() + "Setup.exe", content, nullptr,
+    HTTP_DownloadFile_Incremental(nullptr, url, folder.Path() + "Setup.exe", content, nullptr, 0,
                                   StopRequest(), error);
     EXPECT_EQ(error, "Unable to initialize \"WinINet.dll\"");
     EXPECT_EQ(content, "");
     EXPECT_TRUE(FilesIn(folder.Path()).empty());
 
-    HTTP_DownloadFile_Incremental(nullptr, url, "", content, nullptr, StopRequest(), error);
+    HTTP_DownloadFile_Incremental(nullptr, url, "", content, nullptr, 0, StopRequest(), error);
     EXPECT_EQ(error, "Unable to initialize \"WinINet.dll\"");
     EXPECT_EQ(content, "");
 }
 
 TEST_F(WithoutWinINet, TheLoadIsTriedAgainAtTheNextCall) {
-    EXPECT_EQ(HTTP_GetFileSize(ServerUrl() + "/x"), -1);
+    EXPECT_EQ(HTTP_GetFileSize(ServerUrl() + "/x", StopRequest()), -1);
     SetWinINetLibraryName("WinINet.dll");
     const std::string name = "again-" + UniqueTag() + ".bin";
     ASSERT_TRUE(PutServerFile(name, Pattern(321)));
-    EXPECT_EQ(HTTP_GetFileSize(ServerUrl() + "/" + name), 321);
+    EXPECT_EQ(HTTP_GetFileSize(ServerUrl() + "/" + name, StopRequest()), 321);
 }
 
 } // namespace
