@@ -236,8 +236,8 @@ class Agent(agentkit.AgentCase):
         # Fetch the INFO file at the next tick; the partner ends at once.
         rc, _, _ = winehost.run(partner + ["32:0"], timeout=installkit.DEADLINE)
         self.assertEqual(rc, 3)
-        self.assertTrue(installkit.wait_until(lambda: "/silent/App.info " in self.odd_log()),
-                        "the check did not start")
+        self.assertTrue(installkit.wait_until(
+            lambda: "/silent/App.info " in self.servers.odd_log()), "the check did not start")
         os.remove(self.partner_log)
         rc, _, _ = winehost.run(partner + ["4:0"] * 30, timeout=installkit.DEADLINE)
         self.assertEqual(rc, 3)
@@ -249,14 +249,6 @@ class Agent(agentkit.AgentCase):
         self.assertEqual(rc, 0)
         self.assertIn("NOTIFY 43 0", self.partner("30:0"))
         self.assertTrue(self.copy_gone(), "the copy did not delete its file")
-
-    def odd_log(self):
-        """What the odd server has logged; empty before its first request."""
-        try:
-            with open(os.path.join(self.servers.work, "odd.log")) as f:
-                return f.read()
-        except FileNotFoundError:
-            return ""
 
     def test_test_switch_starts_a_copy_that_checks_and_ends(self):
         self.make_agent()

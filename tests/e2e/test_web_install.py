@@ -299,7 +299,7 @@ class WebInstaller(unittest.TestCase):
                 web, served = self.make_pair(name, url=self.servers.odd_url + "/" + kind)
                 run = installkit.Run(f'"{winehost.winpath(web)}"')
                 self.assertTrue(installkit.wait_until(
-                    lambda: "/%s/%s " % (kind, name) in self.odd_log()), "no request came")
+                    lambda: "/%s/%s " % (kind, name) in self.servers.odd_log()), "no request came")
                 shown = ["--shown"] if kind == "drip" else []
                 closed = time.monotonic()
                 rc, _, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--close", *shown,
@@ -325,14 +325,6 @@ class WebInstaller(unittest.TestCase):
         self.assert_nothing_ran()
         self.assert_nothing_left(web, name)
         self.assertEqual(glob.glob(os.path.join(self.temp, name + ".*")), [])
-
-    def odd_log(self):
-        """What the odd server has logged; empty before its first request."""
-        try:
-            with open(os.path.join(self.servers.work, "odd.log")) as f:
-                return f.read()
-        except FileNotFoundError:
-            return ""
 
 
 def dos_stamp(seconds):

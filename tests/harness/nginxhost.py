@@ -433,6 +433,14 @@ class Servers:
             raise
         return self
 
+    def odd_log(self):
+        """What the odd server has logged; empty before its first request."""
+        try:
+            with open(os.path.join(self.work, "odd.log")) as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
     def __exit__(self, *exc):
         if self.noconnect:
             self.noconnect.stop()
