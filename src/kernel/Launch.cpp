@@ -78,6 +78,11 @@ bool RunEngine(const std::string& targetDir, const std::string& engineName,
 
 void RunPackage(HWND mainWindow) {
     KillTimer(mainWindow, kMainTimer);
+    if (SetupTempDir().empty()) {
+        SetStubExitCode(kExitInstallFailure);
+        PostQuitMessage(0);
+        return;
+    }
     const TGFileInfo& stub = StubFileInfo();
     const std::string agentName = stub.CreatesAgent() ? stub.AgentExeName() : "";
     if (StartRoleOfThisRun() == StartRole::WebInstaller) {
@@ -114,7 +119,8 @@ bool ExtractAndRunSetup(const std::string& targetDirIn, ByteSource& packageFile,
     SetStatusText(StatusLineHandle(), LangString(package, "s1", "Extracting Files..."),
                   LangFontName(package), LangFontSize(package), charset);
     TempFolders& temp = TheRun().temp;
-    if (!HasRoomFor(targetDir, package) && temp.FindRoomiestTempDrive())
+    if (!HasRoomFor(targetDir, package) && temp.FindRoomiestTempDrive() &&
+        !temp.AltTempDir().empty())
         targetDir = temp.AltTempDir();
     DebugPrintf("========= ForegroundOp=%s ==========\r\n", TruthText(foreground));
 

@@ -14,6 +14,10 @@
 
 void RelaunchFromTemp() {
     const std::string exe = ExePath();
+    if (SetupTempDir().empty()) {
+        SetStubExitCode(kExitInstallFailure);
+        return;
+    }
     // The copy keeps the file's time, so its own temporary folder is this same one.
     const std::string copy = Concat(SetupTempDir(), "\\Y_", FileNamePart(exe));
     CopyFileA(exe.c_str(), copy.c_str(), FALSE);

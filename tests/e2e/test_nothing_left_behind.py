@@ -67,6 +67,22 @@ def registry_value(key, name):
     return None
 
 
+def temp_settings():
+    """The Wine world's TEMP and TMP settings, as registry_value gives them."""
+    return {name: registry_value(ENVIRONMENT_KEY, name) for name in ("TEMP", "TMP")}
+
+
+def put_temp_settings(settings):
+    """Writes TEMP and TMP back (every one, even after a failure); the failures' texts."""
+    problems = []
+    for name, value in settings.items():
+        try:
+            winehost.reg_add(ENVIRONMENT_KEY, name, *value)
+        except RuntimeError as error:
+            problems.append(str(error))
+    return problems
+
+
 def engine_processes(prefix):
     """Host process ids of the engine probes running in the Wine world at `prefix`."""
     pids = []
@@ -269,7 +285,7 @@ class NothingLeftBehind(unittest.TestCase):
         # and the extraction runs out of room half way, of inodes (a file that cannot
         # be made) or of bytes (a file that cannot be written to its end).
         # A fresh Wine world has both; they are put back as they were.
-        saved = {name: registry_value(ENVIRONMENT_KEY, name) for name in ("TEMP", "TMP")}
+        saved = temp_settings()
         self.assertTrue(all(saved.values()), saved)
         disk = os.path.join(self.folder, "disk")
         os.makedirs(disk, exist_ok=True)
@@ -318,18 +334,31 @@ class NothingLeftBehind(unittest.TestCase):
             # Every step of the way back is taken even when one fails: a memory disk left
             # mounted in the scratch folder stops the next run at its first step, and a
             # temporary folder left on T: sends every later setup file there.
-            problems = []
-            for name, value in saved.items():
-                try:
-                    winehost.reg_add(ENVIRONMENT_KEY, name, *value)
-                except RuntimeError as error:
-                    problems.append(str(error))
+            problems = put_temp_settings(saved)
             if os.path.lexists(link):
                 os.unlink(link)
             if subprocess.run(["umount", disk]).returncode:
                 subprocess.run(["umount", "-l", disk])
             shutil.rmtree(disk, ignore_errors=True)
             self.assertEqual(problems, [])
+
+    def test_no_folder_of_its_own(self):
+        # TEMP names a place below a file, where no folder can be made: the run takes no
+        # folder that is not its own (none of the names it tries is free), it ends at
+        # once with its failure, and nothing runs.
+        saved = temp_settings()
+        self.assertTrue(all(saved.values()), saved)
+        blocker = os.path.join(self.folder, "a file, not a folder")
+        with open(blocker, "wb") as f:
+            f.write(b"x")
+        try:
+            unmakeable = winehost.winpath(blocker) + "\\Temp"
+            self.assertEqual(put_temp_settings({n: ("REG_SZ", unmakeable) for n in saved}), [])
+            code = self.run_setup(self.setup_file())
+            self.assertEqual(code, FAILED)
+            self.assertFalse(os.path.exists(self.report), "the engine was started")
+        finally:
+            self.assertEqual(put_temp_settings(saved), [])
 
 
 if __name__ == "__main__":

@@ -59,6 +59,7 @@ When the command fails, the servers' logs go to stderr.
 """
 
 import ctypes
+import fcntl
 import email.utils
 import http.server
 import os
@@ -137,22 +138,41 @@ def _make_server_certificate(folder, name, authority):
     _openssl("req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
              "-keyout", key, "-out", request, "-subj", "/CN=localhost")
     _openssl("x509", "-req", "-in", request, "-CA", authority[0], "-CAkey", authority[1],
-             "-CAcreateserial", "-out", certificate, "-days", "30", "-extfile", extensions)
+             "-set_serial", "0x" + os.urandom(12).hex(), "-out", certificate, "-days", "30",
+             "-extfile", extensions)
     return certificate, key
 
 
-class TestCertificates:
-    """Two test authorities in `folder` (one to be trusted, one not) and a server
-    certificate for "localhost" from each."""
+def _trusted_authority(folder):
+    """The one authority that the tests of a Wine prefix trust: (certificate, key,
+    certificate as DER), made once in `folder` by whichever test comes first.
 
-    def __init__(self, folder):
+    One for all: Wine keeps a single test authority in the user's "ROOT" store (seen:
+    one trusted after another made the servers of the first one fail), and the test
+    programs that trust one run side by side."""
+    os.makedirs(folder, exist_ok=True)
+    certificate, key, der = (os.path.join(folder, "trusted" + ext)
+                             for ext in (".pem", ".key", ".der"))
+    with open(os.path.join(folder, "lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if not os.path.exists(der):
+            _make_authority(folder, "trusted")
+            _openssl("x509", "-in", certificate, "-outform", "DER", "-out", der + ".new")
+            os.replace(der + ".new", der)
+    return certificate, key, der
+
+
+class TestCertificates:
+    """Two test authorities (the trusted one in `trusted_folder`, shared by the tests of
+    a Wine prefix, and one that nobody trusts in `folder`) and a server certificate for
+    "localhost" from each."""
+
+    def __init__(self, folder, trusted_folder):
         os.makedirs(folder, exist_ok=True)
-        trusted = _make_authority(folder, "trusted")
+        *trusted, self.authority = _trusted_authority(trusted_folder)
         other = _make_authority(folder, "untrusted")
         self.trusted_server = _make_server_certificate(folder, "server", trusted)
         self.untrusted_server = _make_server_certificate(folder, "other-server", other)
-        self.authority = os.path.join(folder, "trusted.der")
-        _openssl("x509", "-in", trusted[0], "-outform", "DER", "-out", self.authority)
 
 
 def free_port():
@@ -423,7 +443,12 @@ class Servers:
             # nginx first: its start runs code in the child before exec, which must
             # not meet other threads of this process.
             if self.https:
-                self.certificates = TestCertificates(os.path.join(self.work, "tls"))
+                # The prefix is made afresh for every Wine world, and so is the
+                # authority that its tests trust.
+                import winehost
+                self.certificates = TestCertificates(
+                    os.path.join(self.work, "tls"),
+                    os.path.join(winehost.ensure()["prefix"], "stub-test-authority"))
             self.nginx = Nginx(self.docroot, os.path.join(self.work, "nginx"),
                                certificates=self.certificates)
             self.odd = OddServer(self.docroot, os.path.join(self.work, "odd.log"))

@@ -142,7 +142,8 @@ bool PerformAutoUpdate() {
                     // Checked again through the open file that is extracted: the file
                     // checked after the download waited while the product was stopped.
                     HeldFile update(updateFile);
-                    if (CheckDownloadedToken(update, kUpdateDownload))
+                    if (!TheAgentHost().Temp().SetupTempDir().empty() &&
+                        CheckDownloadedToken(update, kUpdateDownload))
                         installed = TheAgentHost().ExtractAndRunSetup(
                             TheAgentHost().Temp().SetupTempDir(), update.Source(), updateFile,
                             TheAgentHost().Package().AgentExeName(),

@@ -65,21 +65,24 @@ bool HoldsOnlyThisProgram(const std::string& folder) {
 // A folder of this run: `path` emptied and made afresh, or else (a link the system does
 // not remove, a file held open, an entry out of the removal's reach) a new folder
 // beside it, `path` + "_" + a random number. What could not be removed is not ours, and
-// the run does not share a folder with it. After ten names taken by others the last
-// one is returned, and extraction fails to write there.
+// the run does not share a folder with it. Empty after ten names taken by others: a
+// folder that is not the run's own is never used.
 std::string MakeOwnFolder(const std::string& path) {
     if (PathExists(path)) RemoveTree(path, true);
     if (HoldsOnlyThisProgram(path)) return path;
     std::string candidate = path;
-    for (int attempt = 0; attempt < 10 && !CreateNewFolder(candidate); ++attempt)
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (CreateNewFolder(candidate)) return candidate;
         candidate = Concat(path, "_", RandomText(100000000, 999999999));
-    return candidate;
+    }
+    return {};
 }
 
 } // namespace
 
 std::string TempFolders::SetupTempDir() {
-    if (setupTempDir_.empty()) {
+    if (!setupTempDirMade_) {
+        setupTempDirMade_ = true;
         // Named after the program's own file time, so a second run of the same setup
         // file reuses (and first empties) the folder of the first one.
         const uint32_t stamp = FileDosDate(ExePath());

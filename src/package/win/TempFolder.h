@@ -16,14 +16,15 @@ class TempFolders {
     TempFolders& operator=(const TempFolders&) = delete;
 
     // TempDir + "SETUP_" + the low 16 bits of the running program's DOS file time; no
-    // trailing backslash. The first call empties and creates it; later calls return the
-    // kept path.
+    // trailing backslash. The first call empties and creates it (or a folder of another
+    // name when that one cannot be made the run's own); later calls return the kept
+    // path. Empty when no folder of the run's own could be made.
     std::string SetupTempDir();
     // True when, among the fixed drives C:, D: and E:, the roomiest at its TEMP folder
     // is not the drive of TempDir; sets the best temp base. Searches once.
     bool FindRoomiestTempDrive();
     // The alternative folder below the best temp base, created on first use; empty
-    // while no base is set.
+    // while no base is set or when no folder of the run's own could be made there.
     std::string AltTempDir();
     void RemoveAltTempDir();
     // The run's private folder for downloads (see CreateFreshFolder), made on first use
@@ -34,6 +35,7 @@ class TempFolders {
 
   private:
     std::string setupTempDir_;
+    bool setupTempDirMade_ = false;
     bool driveSearched_ = false;
     std::string bestTempBase_;
     std::string altTempDir_;
