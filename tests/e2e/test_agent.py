@@ -80,6 +80,14 @@ class Agent(agentkit.AgentCase):
         lines = self.check_once()
         self.assertIn("NOTIFY 40 2", lines)
         self.assertEqual(self.decisions(), [("6", "OK")])
+        # An INFO file of a folder has the size limit of a downloaded one (64 KiB): a
+        # larger one is not read, and the check ends as one without an INFO file.
+        info = os.path.join(self.source, "App.info")
+        with open(info, "ab") as f:
+            f.write(b";" + b"x" * 65536 + b"\r\n")
+        os.remove(self.log)
+        self.check_once()
+        self.assertEqual(self.decisions(), [("0", "Error downloading .INFO file")])
 
     def test_test_mode_takes_the_test_folder(self):
         # The update source is nginx, which holds nothing: only the test folder has the

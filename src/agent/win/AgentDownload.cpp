@@ -86,7 +86,11 @@ bool DownloadFileAU(std::string source, const std::string& fileNameGiven, Downlo
     ShowDownloadStatus(kind);
 
     if (exists) {
-        content = ReadFilePart(path);
+        // A file of a folder has the limit of a download.
+        if (FileSizeOf(path) > static_cast<uint64_t>(DownloadLimit(kind)))
+            errorText = Concat(path, kDownloadSizeErrorText);
+        else
+            content = ReadFilePart(path);
         if (kind != kInfoDownload && !content.empty()) {
             localFile = DownloadedFilePath(kind);
             if (!localFile.empty()) WriteFileText(localFile, content);

@@ -14,7 +14,7 @@ bool InfoSignatureAccepted(const std::string& content, const std::string& source
     if (key.empty()) return true;
     std::string signature;
     if (fromFolder) {
-        signature = ReadFilePart(Concat(source, "\\", fileName, ".sig"));
+        signature = ReadFilePart(Concat(source, "\\", fileName, ".sig"), kAgentTextLimit);
     } else {
         std::string error;
         HTTP_DownloadFile_Incremental(nullptr, Concat(source, "/", fileName, ".sig"), {}, signature,

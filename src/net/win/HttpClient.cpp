@@ -28,7 +28,6 @@ constexpr char kQueryAgent[] = "HTTP_Connect_2";
 constexpr char kDownloadAgent[] = "HTTP_Connect_3";
 constexpr int kHttpOk = 200;
 // Follows the URL in the text of an answer larger than the caller takes.
-constexpr char kSizeErrorText[] = "<P><P>Download file size error";
 // One read every 2 ms, messages pumped before each; a stall is made up for 100 ms.
 constexpr uint64_t kReadPeriodUs = 2000;
 constexpr uint64_t kReadMaxLagUs = 100000;
@@ -216,7 +215,7 @@ std::string Download(InternetSession& session, HWND window, const std::string& u
         DebugPrintf("HTTP_DownloadFile_Incremental FileSize=%d  %s\r\n", size, url.c_str());
         if (!ok) return ErrorAnswerText(session, request, url);
         if (size <= 0) return NotFoundText(url);
-        if (sizeLimit > 0 && size > sizeLimit) return Concat(url, kSizeErrorText);
+        if (sizeLimit > 0 && size > sizeLimit) return Concat(url, kDownloadSizeErrorText);
         if (window) ShowWindow(window, SW_SHOW);
 
         Body body{size, 0, {}, content, callback, stop, {}};

@@ -41,6 +41,9 @@ std::string HttpContentRange(HINTERNET request);
 // time-zone change); 0 when it is missing or has no DOS form (years 1980 to 2107).
 uint32_t HttpLastModifiedStamp(HINTERNET request);
 
+// The end of the error text of an answer larger than its limit (after the URL or path).
+inline constexpr char kDownloadSizeErrorText[] = "<P><P>Download file size error";
+
 // Fetches `url` into `targetFile` (a full path), or into `content` when `targetFile` is
 // empty. `window`, when given, is shown once the server has announced a size that is
 // at most `sizeLimit` (0: any size).
