@@ -77,6 +77,19 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// The next requestedExecutionLevel tag from `from` on, not a longer name that starts
+// alike.
+size_t FindTag(std::string_view manifest, size_t from) {
+    for (;; ++from) {
+        from = manifest.find(kTag, from);
+        if (from == std::string_view::npos) return from;
+        const size_t next = from + kTag.size();
+        if (next < manifest.size() &&
+            (IsBlank(manifest[next]) || manifest[next] == '/' || manifest[next] == '>'))
+            return from;
+    }
+}
+
 } // namespace
 
 ByteSpan FindProcessManifest(std::string_view bytes) {
@@ -101,11 +114,11 @@ LevelField FindLevelField(std::string_view image) {
     const ByteSpan span = FindProcessManifest(image);
     if (span.size == 0) return field;
     const std::string_view manifest = image.substr(span.offset, span.size);
-    const size_t tag = manifest.find(kTag);
+    const size_t tag = FindTag(manifest, 0);
     field.status = LevelFieldStatus::NoTag;
     if (tag == std::string_view::npos) return field;
     field.status = LevelFieldStatus::SeveralTags;
-    if (manifest.find(kTag, tag + 1) != std::string_view::npos) return field;
+    if (FindTag(manifest, tag + 1) != std::string_view::npos) return field;
     field.status = LevelFieldStatus::NoLevel;
     const size_t close = std::min(manifest.find('>', tag), manifest.size());
     const size_t level = manifest.find(kLevel, tag);

@@ -13,7 +13,6 @@ import os
 import shutil
 import subprocess
 import unittest
-import xml.etree.ElementTree as ElementTree
 
 import e2ekit
 import installkit
@@ -31,9 +30,7 @@ def manifest_of(path):
     with open(path, "rb") as f:
         manifest = check_stub.resource(f.read(), check_stub.RT_MANIFEST,
                                        check_stub.PROCESS_MANIFEST)
-    levels = [element.get("level") for element in ElementTree.fromstring(manifest).iter()
-              if element.tag.endswith("}requestedExecutionLevel")]
-    return levels, check_stub.manifest_faults(manifest)[0]
+    return check_stub.execution_levels(manifest), check_stub.manifest_faults(manifest)[0]
 
 
 class ExecutionLevel(unittest.TestCase):
@@ -52,6 +49,11 @@ class ExecutionLevel(unittest.TestCase):
         expected = [] if level == "asInvoker" else [
             f"execution level [{level!r}], expected asInvoker"]
         self.assertEqual(faults, expected, path)
+        # And stubpack tells it so.
+        info = subprocess.run([installkit.STUBPACK, "info", path], check=True,
+                              capture_output=True, text=True, errors="replace").stdout
+        self.assertIn(f"execution level: {level}\nCommon Controls 6: yes\nlong-path aware: yes\n"
+                      "supported systems: Windows 7, 8, 8.1, 10 and 11\n", info)
 
     def install_keeping_agent(self, program, folder, env=None):
         """Runs `program` of `folder` (its engine is the probe, waiting for go.flag), copies
