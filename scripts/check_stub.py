@@ -2,13 +2,15 @@
 """Checks a built stub: PE headers at 256 with bytes 248..255 zero, the expected
 machine, the GUI subsystem, an import table that names only DLLs that the system loader
 protects (any other would be looked for in the setup file's folder before the kernel's
-first instruction), the application manifest and, if asked, a size below a limit.
+first instruction), the application manifest (with room after its execution level for
+every level that stubpack may write) and, if asked, a size below a limit.
 
 Usage: check_stub.py STUB.exe [--machine i386|amd64] [--below BYTES] [--print]
   --below   the file must be smaller than BYTES
   --print   also print the size in bytes, the imported DLLs and the sections (name,
             bytes in the file, bytes in memory)."""
 
+import re
 import struct
 import sys
 import xml.etree.ElementTree as ElementTree
@@ -28,6 +30,10 @@ PROCESS_MANIFEST = 1
 ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 COMPATIBILITY = "{urn:schemas-microsoft-com:compatibility.v1}"
 WINDOWS_SETTINGS_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
+# stubpack writes a setup file's level over the kernel's in the same bytes: the level
+# comes last in its tag, with blanks after it up to the length of the longest one.
+LEVEL_FIELD = re.compile(rb'\slevel="([A-Za-z]*)"( *)/>')
+LEVEL_ROOM = len('level="requireAdministrator"')
 SUPPORTED_OS = {"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}": "7",
                 "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}": "8",
                 "{1f676c76-80e1-4239-95bb-83d0f6d0da78}": "8.1",
@@ -100,6 +106,12 @@ def resource(data, type_id, name_id):
     return None
 
 
+def execution_levels(manifest):
+    """The level of every requestedExecutionLevel tag of a manifest (bytes of XML)."""
+    return [element.get("level") for element in ElementTree.fromstring(manifest).iter()
+            if element.tag.endswith("}requestedExecutionLevel")]
+
+
 def manifest_faults(manifest):
     """What the kernel's manifest lacks (a list of texts) and a summary of it."""
     if manifest is None:
@@ -115,10 +127,12 @@ def manifest_faults(manifest):
     if not any(identity.get("version") == "6.0.0.0"
                and identity.get("publicKeyToken") == "6595b64144ccf1df" for identity in controls):
         faults.append("the manifest does not name Common Controls 6")
-    levels = [element.get("level") for element in root.iter()
-              if element.tag.endswith("}requestedExecutionLevel")]
+    levels = execution_levels(manifest)
     if levels != ["asInvoker"]:
         faults.append(f"execution level {levels}, expected asInvoker")
+    fields = LEVEL_FIELD.findall(manifest)
+    if len(fields) != 1 or len(b'level=""') + sum(map(len, fields[0])) < LEVEL_ROOM:
+        faults.append("the manifest leaves no room for every level after its level")
     systems = {element.get("Id") for element in root.iter(COMPATIBILITY + "supportedOS")}
     missing = [name for guid, name in SUPPORTED_OS.items() if guid not in systems]
     if missing:

@@ -7,6 +7,7 @@
 #include "kernel/MainWindow.h"
 #include "net/ErrorPage.h"
 #include "net/win/HttpClient.h"
+#include "package/ExecutionLevel.h"
 #include "package/SpaceRules.h"
 #include "package/Trailer.h"
 #include "package/win/HeldFile.h"
@@ -33,13 +34,15 @@ constexpr uint64_t kCertificateLimit = 10000;
 constexpr size_t kAgentByteFromEnd = 5;
 
 // The web installer's own agent: the running file without a signature that follows
-// its package, marked as an agent.
+// its package, marked as an agent, and asking for no more than the invoker's rights
+// (see MakeAgentImage).
 void WriteWebInstallerAgent(const std::string& agentName) {
     std::string data = ReadFilePart(ExePath());
     const uint64_t end = PackageEndPointer(data);
     if (end < data.size() && data.size() - end < kCertificateLimit)
         data.resize(static_cast<size_t>(end));
     if (data.size() > kAgentByteFromEnd) data[data.size() - kAgentByteFromEnd] = 1;
+    SetExecutionLevel(data, kAsInvoker);
     WriteFileText(Concat(SetupTempDir(), "\\", agentName), data, FileDosDate(ExePath()), false);
 }
 

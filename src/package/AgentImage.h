@@ -10,5 +10,7 @@
 // the low word of the package end pointer is cleared, so that the agent's trailer is
 // found from its end, and a copy of `trailer` marked as an agent (trailer size 74,
 // every other field as the setup file has it) is appended. A head too short to hold
-// the end pointer is left without that change.
+// the end pointer is left without that change. The agent starts with every session of
+// its user and must never ask for elevation: its manifest's execution level becomes
+// asInvoker, whatever the setup file asked for.
 std::string MakeAgentImage(std::string head, TPackageTrailer trailer);

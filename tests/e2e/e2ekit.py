@@ -1,5 +1,7 @@
 """What the end-to-end drivers share: the paths of the build and the Wine harness."""
+import ntpath
 import os
+import re
 import subprocess
 import sys
 
@@ -76,3 +78,30 @@ def print_wine_world(when):
           + out.decode("utf-8", "replace").replace("\r\n", "\n")
           + "\n".join(host[:1] + wine) + "\nthe supervisor's log:\n" + supervisor,
           file=sys.stderr, flush=True)
+
+
+# A Wine trace of loaded DLLs (WINEDEBUG=+pid,+loaddll): the process and the path; and
+# where a program whose manifest names Common Controls 6 takes them from.
+LOADED = re.compile(r'^([0-9a-f]+):[0-9a-f]+:trace:loaddll:\w+ Loaded L"([^"]+)"', re.M)
+SIDE_BY_SIDE_CONTROLS = re.compile(
+    r"\\winsxs\\[^\\]*microsoft\.windows\.common-controls_6595b64144ccf1df_6\.[^\\]*"
+    r"\\comctl32\.dll$", re.I)
+
+
+def wine_name(path):
+    return path.replace("\\\\", "\\")
+
+
+def loads_by_program(trace, folder):
+    """{program file name: [paths of the DLLs it loaded]} for the processes of programs
+    in `folder`, from a +pid,+loaddll trace (a process's first load is its program)."""
+    programs, loads = {}, {}
+    prefix = winehost.winpath(folder).lower() + "\\"
+    for pid, path in LOADED.findall(trace):
+        path = wine_name(path)
+        if pid not in programs:
+            programs[pid] = path
+            continue
+        if programs[pid].lower().startswith(prefix):
+            loads.setdefault(ntpath.basename(programs[pid]), []).append(path)
+    return loads

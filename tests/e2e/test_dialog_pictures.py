@@ -1,9 +1,10 @@
 """Pictures of the kernel's dialogs as a user sees them, saved under the build tree
 (pictures/): an error box, a Yes/No question with bold text, a box in Hebrew (code
-page 1255, right to left) and an inform dialog with a link. Each dialog is shown by
-the test kit's dialogdemo, photographed once it reports that it is up, and closed;
-the test checks its result and that the picture is not blank. A person looks at the
-pictures."""
+page 1255, right to left), an inform dialog with a link, and the main window with its
+progress and activity bars. Each is shown by the test kit's dialogdemo (with the
+kernel's manifest, so Common Controls 6 draw them as in the kernel), photographed once
+it reports that it is up, and closed; the test checks its result and that the picture
+is not blank. A person looks at the pictures."""
 import os
 import queue
 import subprocess
@@ -79,6 +80,7 @@ def main():
         ("question", {}, "result 1"),
         ("hebrew", hebrew, "result 6"),
         ("inform", {}, "result 1"),
+        ("progress", {}, "result 0"),
         # Without the rich-edit library the question is still shown, in a plain control.
         ("question", {"WINEDLLOVERRIDES": "mscoree,mshtml,riched32,riched20=;winemenubuilder.exe=d"},
          "result 1"),

@@ -19,7 +19,6 @@ those that the system code loads (so that a planted Common Controls, which a pro
 cannot use, does not end a run before the system code has loaded its own)."""
 import ntpath
 import os
-import re
 import shutil
 import subprocess
 import unittest
@@ -28,7 +27,7 @@ import e2ekit
 import installkit
 import nginxhost
 from agentkit import write_ini
-from e2ekit import winehost
+from e2ekit import SIDE_BY_SIDE_CONTROLS, loads_by_program, winehost
 
 # What the kernel and stubpack load by name: Common Controls, the shell, the rich-edit
 # control and the libraries preloaded with it, WinINet, PSAPI, SHFolder, CNG.
@@ -50,31 +49,6 @@ BEFORE_FIRST_INSTRUCTION = ("ntdll.dll", "kernel32.dll", "kernelbase.dll", "msvc
                             "ucrtbase.dll", "sechost.dll", "advapi32.dll", "user32.dll",
                             "gdi32.dll", "win32u.dll", "version.dll", "zlib1.dll",
                             "imm32.dll", "winex11.drv")
-LOADED = re.compile(r'^([0-9a-f]+):[0-9a-f]+:trace:loaddll:\w+ Loaded L"([^"]+)"', re.M)
-SIDE_BY_SIDE_CONTROLS = re.compile(
-    r"\\winsxs\\[^\\]*microsoft\.windows\.common-controls_6595b64144ccf1df_6\.[^\\]*"
-    r"\\comctl32\.dll$", re.I)
-
-
-def wine_name(path):
-    return path.replace("\\\\", "\\")
-
-
-def loads_by_program(trace, folder):
-    """{program file name: [paths of the DLLs it loaded]} for the processes of programs
-    in `folder`, from a +pid,+loaddll trace (a process's first load is its program)."""
-    programs, loads = {}, {}
-    prefix = winehost.winpath(folder).lower() + "\\"
-    for pid, path in LOADED.findall(trace):
-        path = wine_name(path)
-        if pid not in programs:
-            programs[pid] = path
-            continue
-        if programs[pid].lower().startswith(prefix):
-            loads.setdefault(ntpath.basename(programs[pid]), []).append(path)
-    return loads
-
-
 class PlantedDlls(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

@@ -1,8 +1,12 @@
 """The release checks of a built kernel (scripts/check_stub.py) pass on the kernel and
 catch the faults they are there for, each shown on a copy of the kernel with a few bytes
 changed: an import of a DLL that the loader does not protect, and a manifest that does
-not bring Common Controls 6, asks for other rights, leaves a system out, is not
-long-path aware or is no XML.
+not bring Common Controls 6, asks for other rights, leaves no room for another level,
+leaves a system out, is not long-path aware or is no XML. And stubpack (the native
+build's, or STUB_STUBPACK) writes each execution level into this kernel's manifest in
+place: the manifest read back through the resource directory asks for that level and
+is otherwise the kernel's, no other byte of the kernel changes, and the setup file
+verifies.
 
 Usage: test_kernel_checks.py STUB.exe"""
 import os
@@ -12,8 +16,19 @@ import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-CHECKER = os.path.join(os.path.dirname(os.path.dirname(HERE)), "scripts", "check_stub.py")
+REPO_ROOT = os.path.dirname(os.path.dirname(HERE))
+CHECKER = os.path.join(REPO_ROOT, "scripts", "check_stub.py")
 STUB = os.environ.get("STUB_EXE", "")
+STUBPACK = os.environ.get("STUB_STUBPACK", os.path.join(
+    REPO_ROOT, "build", "native", "tools", "stubpack", "stubpack"))
+
+sys.path.insert(0, os.path.join(REPO_ROOT, "scripts"))
+import check_stub  # noqa: E402
+
+
+def level_field(level):
+    """The kernel's level attribute as stubpack writes `level` over it."""
+    return (b'level="%s"' % level.encode()).ljust(check_stub.LEVEL_ROOM)
 
 
 def check(path):
@@ -47,6 +62,9 @@ class KernelChecks(unittest.TestCase):
              "the manifest does not name Common Controls 6"),
             ("other rights", b'level="asInvoker"', b'level="asInvokes"',
              "execution level ['asInvokes'], expected asInvoker"),
+            ("no room for another level", b'level="asInvoker"           />',
+             b'level="asInvoker"/>           ',
+             "the manifest leaves no room for every level after its level"),
             ("Windows 10 left out", b"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
              b"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9b}",
              "the manifest does not name Windows 10 and 11"),
@@ -65,6 +83,38 @@ class KernelChecks(unittest.TestCase):
                     code, output = check(path)
                 self.assertEqual(code, 1, output)
                 self.assertIn(complaint, output)
+
+    def test_stubpack_writes_each_level_in_place(self):
+        kernel_manifest = check_stub.resource(self.kernel, check_stub.RT_MANIFEST,
+                                              check_stub.PROCESS_MANIFEST)
+        with tempfile.TemporaryDirectory() as folder:
+            files = os.path.join(folder, "files")
+            os.makedirs(files)
+            with open(os.path.join(files, "a.txt"), "wb") as f:
+                f.write(b"a")
+            for level in ("asInvoker", "highestAvailable", "requireAdministrator"):
+                with self.subTest(level):
+                    setup = os.path.join(folder, level + ".exe")
+                    subprocess.run([STUBPACK, "build", "--stub", STUB, "--files", files,
+                                    "--output", setup, "--execution-level", level],
+                                   check=True, stdout=subprocess.DEVNULL)
+                    with open(setup, "rb") as f:
+                        kernel = f.read()[:len(self.kernel)]
+                    manifest = check_stub.resource(kernel, check_stub.RT_MANIFEST,
+                                                   check_stub.PROCESS_MANIFEST)
+                    self.assertEqual(check_stub.execution_levels(manifest), [level])
+                    self.assertEqual(manifest.replace(level_field(level), level_field("asInvoker")),
+                                     kernel_manifest)
+                    # Besides the package end pointer, only the level's bytes change.
+                    changed = [i for i in range(len(kernel)) if kernel[i] != self.kernel[i]
+                               and not 248 <= i < 256]
+                    self.assertEqual(kernel.count(level_field(level)), 1)
+                    start = kernel.index(level_field(level))
+                    self.assertTrue(all(start <= i < start + check_stub.LEVEL_ROOM
+                                        for i in changed), changed)
+                    verified = subprocess.run([STUBPACK, "verify", setup], capture_output=True,
+                                              text=True)
+                    self.assertEqual(verified.returncode, 0, verified.stderr)
 
 
 if __name__ == "__main__":

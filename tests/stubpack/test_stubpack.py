@@ -163,6 +163,7 @@ class StubpackTest(unittest.TestCase):
                 _, info, _ = run("info", setup, check=0)
                 self.assertIn('PackageToken: "tok"', info)
                 self.assertIn("file count: 7", info)
+                self.assertIn("manifest: none (no resource 24/1", info)
                 if name == "web":
                     self.assertIn("header blocks: 3", info)
                     self.assertIn('WebFileName: "Real Setup.exe"', info)
@@ -464,6 +465,17 @@ class StubpackTest(unittest.TestCase):
             ("unknown option", ["--stub", self.stub, "--files", folder, "--frobnicate"],
              "unknown option --frobnicate"),
             ("bad level", ["--stub", self.stub, "--files", folder, "--level", "13"], "--level"),
+            ("unknown execution level", ["--stub", self.stub, "--files", folder,
+                                         "--execution-level", "administrator"],
+             '--execution-level: asInvoker, highestAvailable or requireAdministrator, not '
+             '"administrator"'),
+            ("an agent asking for elevation", ["--stub", self.stub, "--files", folder,
+                                               "--auto-update-prog", "--execution-level",
+                                               "highestAvailable"], "must not ask for elevation"),
+            ("an execution level for a stub without a manifest",
+             ["--stub", self.stub, "--files", folder, "--execution-level", "asInvoker"],
+             "cannot set the execution level asInvoker: its resource directory holds no "
+             "application manifest (resource 24/1)"),
             ("volume too small", ["--stub", self.stub, "--files", folder, "--volume-size", "1K"],
              "--volume-size: at least"),
             ("size and count", ["--stub", self.stub, "--files", folder, "--volume-size", "1M",
@@ -861,6 +873,10 @@ class StubpackTest(unittest.TestCase):
             ("switch", "[web]\nweb-always = sometimes\n",
              'bad.ini:2: [web] web-always: yes or no, not "sometimes"'),
             ("nothing to build", "[package]\nlevel = 9\n", "build: --stub is needed"),
+            ("execution level", "[package]\nstub = ../kernel/stub.exe\nfiles = product\n"
+                                "output = x.exe\nexecution-level = root\n",
+             "bad.ini:5: [package] execution-level: asInvoker, highestAvailable or "
+             "requireAdministrator, not \"root\""),
         ]
         for name, content, message in cases:
             with self.subTest(name):

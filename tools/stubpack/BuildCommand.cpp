@@ -10,6 +10,7 @@
 #include "DosStamp.h"
 #include "FolderScan.h"
 #include "LanguageSource.h"
+#include "ManifestLevel.h"
 #include "Options.h"
 #include "PackageWriter.h"
 #include "PathNames.h"
@@ -18,6 +19,7 @@
 #include "UpdateKeys.h"
 #include "VolumeWriter.h"
 #include "WebPair.h"
+#include "WholeFile.h"
 #include "package/FileInfo.h"
 #include "package/Token.h"
 #include "support/Lists.h"
@@ -282,6 +284,7 @@ Outcome Build(const Arguments& arguments, size_t first) {
     if (auto error = ParseVolumeLayout(options, volumes)) return error;
     plan.records.compress = !options.Has("--store");
     plan.computeChecksum = !options.Has("--no-checksum");
+    if (auto error = ExecutionLevelOption(options, plan.executionLevel)) return error;
     const bool reproducible = options.Has("--reproducible");
     for (const OptionValue& command : options.Entries("--finalize"))
         plan.finalize.push_back({command.value, command.origin.empty() ? "" : projectFolder,
@@ -299,6 +302,15 @@ Outcome Build(const Arguments& arguments, size_t first) {
             return UsageError(where + plan.stubPath + ": not a Windows program (too short)");
         if (auto error = CheckStub(plan.stubPath, head)) return UsageError(where + error->message);
         stubSize = static_cast<uint64_t>(stub->Size());
+        // A kernel whose manifest cannot take the level is refused before the files
+        // are read; the writer sets it in the bytes it writes.
+        if (!plan.executionLevel.empty()) {
+            std::string kernel;
+            if (!ReadWholeFile(plan.stubPath, kernel))
+                return UsageError(where + plan.stubPath + ": cannot read the stub");
+            if (auto error = SetStubExecutionLevel(plan.stubPath, kernel, plan.executionLevel))
+                return UsageError(where + error->message);
+        }
     }
     std::string updateKey;
     if (options.Has("--update-key"))

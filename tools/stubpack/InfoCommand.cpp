@@ -1,7 +1,9 @@
 // stubpack info: everything the descriptor knows, and the checksum.
+#include <algorithm>
 #include <cstdio>
 
 #include "Commands.h"
+#include "ManifestLevel.h"
 #include "Options.h"
 #include "PackageReader.h"
 #include "package/Checksum.h"
@@ -69,6 +71,13 @@ void PrintPlacement(const OpenedPackage& package) {
     }
 }
 
+// The kernel's application manifest: the bytes before the package's first header block.
+void PrintManifest(const OpenedPackage& package) {
+    std::string kernel(std::min<uint64_t>(package.trailer.packageStart, 64u << 20), '\0');
+    kernel.resize(ReadFully(*package.file, 0, kernel.data(), kernel.size()));
+    std::fputs(DescribeManifest(kernel).c_str(), stdout);
+}
+
 } // namespace
 
 int RunInfo(const Arguments& arguments, size_t first) {
@@ -89,6 +98,7 @@ int RunInfo(const Arguments& arguments, size_t first) {
         return Report(*error);
     }
     std::fputs(AccountOf(set.Described().info).c_str(), stdout);
+    PrintManifest(set.Described());
     if (!set.launcher && set.volumes.size() == 1) {
         PrintPlacement(set.volumes.front());
         return 0;

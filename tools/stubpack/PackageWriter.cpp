@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "ManifestLevel.h"
 #include "OutputFile.h"
 #include "Progress.h"
 #include "package/ByteSource.h"
@@ -135,6 +136,9 @@ Outcome WritePackageTo(const PackagePlan& plan, OutputFile& out, PackageSummary&
             return UsageError(plan.stubPath + ": cannot read the stub");
     }
     if (auto error = CheckStub(plan.stubPath, stub)) return error;
+    if (!plan.executionLevel.empty())
+        if (auto error = SetStubExecutionLevel(plan.stubPath, stub, plan.executionLevel))
+            return error;
 
     std::string head =
         stub + HeaderBlock(plan.languageBlock) + HeaderBlock(plan.configurationBlock);

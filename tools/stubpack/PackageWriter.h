@@ -26,6 +26,8 @@ struct PackagePlan {
     // Flags, bytes 66 to 69 and the reserved bytes; the writer fills the rest.
     TPackageTrailer trailer{};
     bool computeChecksum = true;
+    // Written into the kernel's manifest (ManifestLevel.h); empty: the kernel's own.
+    std::string executionLevel;
     uint64_t pieceSize = 16u << 20;
     RecordSettings records;
     // Run on each finished file before it gets its name (signing).

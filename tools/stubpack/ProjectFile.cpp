@@ -53,6 +53,10 @@ reproducible = yes
 ; level = 10
 ; The code page of the file names as the setup file stores them.
 ; names-codepage = 1252
+; The rights the setup file asks for as it starts: asInvoker (the default) for a
+; product installed for its user, requireAdministrator for one installed for every
+; user, highestAvailable for a setup that can do either.
+; execution-level = asInvoker
 
 [configuration]
 ; The token that ties updates and notices to this product: keep it for every version.
@@ -104,6 +108,7 @@ const std::vector<ProjectKey>& ProjectKeys() {
         {"package", "--agent-log", false, false, false},
         {"package", "--creates-agent", false, false, false},
         {"package", "--auto-update-prog", false, false, false},
+        {"package", "--execution-level", true, false, false},
         {"configuration", "--update-url", true, false, false},
         {"configuration", "--info-file", true, false, false},
         {"configuration", "--agent-exe", true, false, false},

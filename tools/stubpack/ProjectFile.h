@@ -1,8 +1,9 @@
 // A project file: the options of a build, kept in an INI file beside a product's
 // sources. Each key is a build option without its dashes, in the section of its kind:
 //
-//   [package]        stub, files, output, engine, reproducible, level, ... and the
-//                    trailer's flags (activity-bar, creates-agent, ...)
+//   [package]        stub, files, output, engine, reproducible, level,
+//                    execution-level, ... and the trailer's flags (activity-bar,
+//                    creates-agent, ...)
 //   [configuration]  update-url, info-file, agent-exe, token, run-hidden, update-key
 //   [web]            web-url, web-file, web-token, web-pair, web-installer, ...
 //   [languages]      lang (one line per language file)

@@ -90,6 +90,10 @@ setup engine's record comes first.
                           --activity-bar, --agent-log
   trailer bytes 66-69:    --web-installer, --ask-before-download, --creates-agent,
                           --auto-update-prog
+  --execution-level LEVEL the rights the setup file asks for as it starts, written
+                          into the kernel's manifest: asInvoker (the kernel's own),
+                          highestAvailable or requireAdministrator. The agent that
+                          an installation leaves keeps asInvoker.
   --store                 no compression
   --level N               1 (fastest) .. 12 (smallest); default 10, and 9 for pieces
                           under 64K; this stubpack compresses with %s (zlib

@@ -1,8 +1,10 @@
-// dialogdemo: shows one of the kernel's dialogs so that a test can take its picture.
-// Once the dialog is up it prints "ready X Y WIDTH HEIGHT" (its screen rectangle) and
-// waits for a line on its input; then it presses the dialog's first button (or
-// closes it) and prints "result N".
-//   dialogdemo error | question | hebrew | inform
+// dialogdemo: shows one of the kernel's dialogs, or its main window with the progress
+// and activity bars part of the way, so that a test can take its picture. It has the
+// kernel's manifest and loads Common Controls as the kernel does before any dialog, so
+// the pictures show what the kernel shows. Once the window is up it prints "ready X Y
+// WIDTH HEIGHT" (its screen rectangle) and waits for a line on its input; then it
+// presses the dialog's first button (or closes it) and prints "result N".
+//   dialogdemo error | question | hebrew | inform | progress
 #include <windows.h>
 
 #include <climits>
@@ -11,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "kernel/KernelRun.h"
+#include "kernel/MainWindow.h"
 #include "support/win/SystemInfo.h"
 #include "ui/win/DialogFonts.h"
 #include "ui/win/InformDialog.h"
@@ -58,7 +62,7 @@ void Watch(const char* className, bool pressButton) {
     const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
     for (int tries = 0; tries < 1000; ++tries) {
         if (GetGUIThreadInfo(thread, &info) && info.hwndFocus &&
-            GetParent(info.hwndFocus) == dialog)
+            (GetParent(info.hwndFocus) == dialog || info.hwndFocus == dialog))
             break;
         Sleep(10);
     }
@@ -82,12 +86,43 @@ void Watch(const char* className, bool pressButton) {
 
 } // namespace
 
+// The kernel's main window as it extracts: 6 of 10 files, the activity bar moving.
+int ShowProgress() {
+    KernelRun run;
+    run.className = "StubDialogDemo";
+    const HWND window = CreateMainWindow();
+    if (!window) return -1;
+    KillTimer(window, kMainTimer); // the run itself does not start
+    ShowWindow(window, SW_SHOW);
+    ShowWindow(ActivityBarHandle(), SW_SHOW);
+    SetWindowTextA(StatusLineHandle(), "Extracting files ...");
+    // Three files written, then three more: both bars step.
+    MainProgressCallback(0, 0, 10, 3, 1, "");
+    for (int step = 0; step < 3; ++step)
+        MainProgressCallback(1, 0, 0, 0, 0, "");
+    UpdateWindow(window);
+    std::thread watcher(Watch, "StubDialogDemo", false);
+    // Until the watcher's close: the window only asks the work in hand to stop then.
+    MSG message;
+    while (IsWindowVisible(window) && GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (message.hwnd == window && message.message == WM_CLOSE) break;
+        DispatchMessageA(&message);
+    }
+    watcher.join();
+    DestroyWindow(window);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     const std::string kind = argc > 1 ? argv[1] : "";
     UseSystemCodePage();
     PreloadUiLibraries();
+    // The kernel's main window loads them before any dialog is shown.
+    LoadCommonControls();
     int result = -1;
-    if (kind == "inform") {
+    if (kind == "progress") {
+        result = ShowProgress();
+    } else if (kind == "inform") {
         std::thread watcher(Watch, "ZRichEditBox", false);
         InformDialogOptions options;
         options.fontName = "Tahoma";
@@ -119,7 +154,8 @@ int main(int argc, char** argv) {
                                     "\xE1\xE4\xFA\xF7\xF0\xE4?",
                                     "\xE4\xFA\xF7\xF0\xE4", "|||\xEB\xEF|\xEC\xE0|", 177, 36, 0);
         } else {
-            std::fprintf(stderr, "usage: dialogdemo error | question | hebrew | inform\n");
+            std::fprintf(stderr,
+                         "usage: dialogdemo error | question | hebrew | inform | progress\n");
             return 2;
         }
         watcher.join();
