@@ -68,9 +68,9 @@ class DamagedSetupFiles(unittest.TestCase):
     def campaign(self, title, data, offsets=None):
         """{outcome: [offsets]} for a change of every byte at `offsets` (every byte of the
         file by default), with its table on stderr."""
-        if offsets is None:
-            tail = len(data) - 96
-            offsets = [o for o in range(len(data)) if o < 520 or o >= tail or o % EVERY == 0]
+        tail = len(data) - 96
+        offsets = [o for o in (range(len(data)) if offsets is None else offsets)
+                   if o < 520 or o >= tail or o % EVERY == 0]
         outcomes = self.judge.campaign(data, offsets)
         print(f"\n{title}: {len(data)} bytes, each changed on its own", file=sys.stderr)
         print("\n".join(damagekit.table(data, outcomes)), file=sys.stderr)

@@ -178,8 +178,8 @@ size_t ZlibEncoder::Encode(std::string_view input, std::string& output, bool& co
 }
 
 size_t ZlibEncoder::Store(std::string_view input, std::string& output) {
-    auto* z = static_cast<z_stream*>(storer_);
-    return Deflate(storer_, input, output, deflateBound(z, static_cast<uLong>(input.size())));
+    // Exactly the stored stream's size: zlib's deflateBound is short of it at level 0.
+    return Deflate(storer_, input, output, StoredStreamSize(input.size()));
 }
 
 #endif
