@@ -1,5 +1,6 @@
 #include "package/Checksum.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -39,18 +40,39 @@ void SumBlock(const unsigned char* bytes, size_t size, int64_t& remaining, uint3
     if (remaining > 4) sum += kNoChecksum;
 }
 
-} // namespace
+// Where the sum starts, and the count that its words run down.
+struct SumStart {
+    int64_t offset = 0;
+    int64_t remaining = 0;
+};
 
-uint32_t PackageChecksumOfAnySize(ByteSource& file, uint32_t trailerSize) {
+SumStart StartOfSum(ByteSource& file, uint32_t trailerSize) {
     int64_t size = file.Size();
     const uint32_t end = IsPEFile(file) ? ReadU32At(file, kEndPointerLowOffset) : 0;
     if (end > 0) size = end;
-    int64_t remaining = size - static_cast<int64_t>(trailerSize);
-    int64_t offset = 0;
+    SumStart start{0, size - static_cast<int64_t>(trailerSize)};
     if (end > 0) {
-        remaining -= 512;
-        offset = 512;
+        start.remaining -= 512;
+        start.offset = 512;
     }
+    return start;
+}
+
+} // namespace
+
+ChecksumSpan ChecksumCoverage(ByteSource& file, uint32_t trailerSize) {
+    const SumStart start = StartOfSum(file, trailerSize);
+    // Word k is added when what remains after it, remaining - 4 (k + 1), is above 4;
+    // only the complete words of the file are read.
+    const int64_t added = start.remaining > 8 ? (start.remaining - 8 + 3) / 4 : 0;
+    const int64_t inFile = (file.Size() - start.offset) / 4;
+    return {start.offset, start.offset + 4 * std::max<int64_t>(0, std::min(added, inFile))};
+}
+
+uint32_t PackageChecksumOfAnySize(ByteSource& file, uint32_t trailerSize) {
+    const SumStart start = StartOfSum(file, trailerSize);
+    int64_t remaining = start.remaining;
+    int64_t offset = start.offset;
     uint32_t sum = 0;
     std::vector<unsigned char> buffer(kReadSize);
     // Blocks follow each other until one comes back short; that one (perhaps empty)

@@ -22,6 +22,16 @@ uint32_t ComputePackageChecksum(const std::string& fileName, uint32_t trailerSiz
 // check for files the kernel does not sum.
 uint32_t PackageChecksumOfAnySize(ByteSource& file, uint32_t trailerSize);
 
+// The bytes that the sum adds: [begin, end). It adds the words from offset 0 (or 512,
+// after the end pointer, for an executable whose pointer's low word is set) that
+// start more than 8 bytes before the trailer, so the last 5 to 8 bytes before it are
+// left out, as is the trailer.
+struct ChecksumSpan {
+    int64_t begin = 0;
+    int64_t end = 0;
+};
+ChecksumSpan ChecksumCoverage(ByteSource& file, uint32_t trailerSize);
+
 // True when the kernel accepts a package with these values.
 inline bool ChecksumAccepted(uint32_t computed, uint32_t stored) {
     return computed == stored || computed == kNoChecksum || stored == kNoChecksum;

@@ -7,7 +7,6 @@ their own, so that no other test's files come and go in that Temp folder meanwhi
 import os
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import unittest
@@ -27,25 +26,14 @@ ENVIRONMENT_KEY = r"HKCU\Environment"
 
 
 def rename_record(setup, old, new):
-    """Gives the stored record `old` of a setup file made with --store and --no-checksum
-    the name `new`, which stubpack would not make: the record is laid out again and
-    the package end pointer moved."""
+    """Gives the record `old` of a setup file made with --no-checksum the name `new`,
+    which stubpack would not make: the record is laid out again and the package end
+    pointer moved."""
     with open(setup, "rb") as f:
         data = f.read()
-    for offset, length in packagefile.record_spans(data):
-        content = data[offset + 4:offset + 4 + abs(length)]
-        header, body = content.split(b"\0", 1)
-        if length < 0 and header.split(b"|")[1] == old.encode("latin-1"):
-            header = header.replace(b"|" + old.encode("latin-1") + b"|",
-                                    b"|" + new.encode("latin-1") + b"|", 1)
-            record = packagefile.record(header.decode("latin-1"), body, False)
-            data = bytearray(data[:offset] + record + data[offset + 4 + abs(length):])
-            struct.pack_into("<II", data, 248, len(data) >> 32, len(data) & 0xFFFFFFFF)
-            with open(setup, "wb") as f:
-                f.write(data)
-            own_folder_number(setup)
-            return
-    raise AssertionError(f"no stored record {old!r} in {setup}")
+    with open(setup, "wb") as f:
+        f.write(packagefile.renamed_record(data, old, new))
+    own_folder_number(setup)
 
 
 def listing(root):
@@ -238,7 +226,7 @@ class NothingLeftBehind(unittest.TestCase):
             again had its folders been made."""
             def outcome():
                 setup = self.setup_file({"readme.txt": b"x", "deep.txt": b"deep"},
-                                        options=["--store", "--no-checksum"])
+                                        options=["--no-checksum"])
                 rename_record(setup, "deep.txt", "d\\" * components + "deep.txt")
                 run = installkit.Run(f'"{winehost.winpath(setup)}"')
                 box = installkit.answer_box(process=os.path.basename(setup))

@@ -1,5 +1,6 @@
 """Reading and laying out package bytes in the tests, independently of stubpack's code:
 the trailer, the end pointer, and records made by hand (for names stubpack refuses)."""
+import array
 import struct
 import zlib
 
@@ -77,8 +78,9 @@ def list_fields(block):
 
 def record_spans(data, blocks=None):
     """(offset of its length field, length field) of each file record of a package, in
-    order. The header blocks passed over are as many as the trailer counts, or `blocks`
-    (0 for a further volume of a set)."""
+    order: not the empty records (length 0) that end the records of stubpack's
+    packages. The header blocks passed over are as many as the trailer counts, or
+    `blocks` (0 for a further volume of a set)."""
     t = trailer_fields(data)
     offset = t["start"]
     for _ in range(t["blocks"] if blocks is None else blocks):
@@ -86,14 +88,15 @@ def record_spans(data, blocks=None):
     found = []
     while offset < t["end"] - t["size"]:
         length = struct.unpack_from("<i", data, offset)[0]
-        found.append((offset, length))
+        if length:
+            found.append((offset, length))
         offset += 4 + abs(length)
     return found
 
 
 def records(data, blocks=None):
     """(length field, name, body) of each file record of a package, in order: the length
-    of its zlib stream, or minus that of its stored bytes."""
+    of its zlib stream, or minus that of its raw stored bytes."""
     found = []
     for offset, length in record_spans(data, blocks):
         stream = data[offset + 4:offset + 4 + abs(length)]
@@ -103,12 +106,36 @@ def records(data, blocks=None):
     return found
 
 
+def stored_blocks(stream):
+    """Whether a zlib stream holds its bytes in stored deflate blocks (as stubpack
+    writes what does not shrink): the first block's type is 0."""
+    return (stream[2] >> 1) & 3 == 0
+
+
 def record(header, body, compress):
     content = header.encode("latin-1") + b"\0" + body
     if compress:
         packed = zlib.compress(content, 6)
         return struct.pack("<i", len(packed)) + packed
     return struct.pack("<i", -len(content)) + content
+
+
+def renamed_record(data, old, new):
+    """`data` with its record named `old` laid out again as a raw stored record named
+    `new` (a name that stubpack would not make), and the end pointer moved. For packages
+    without a checksum (1234)."""
+    for offset, length in record_spans(data):
+        stream = data[offset + 4:offset + 4 + abs(length)]
+        content = zlib.decompress(stream) if length > 0 else stream
+        header, body = content.split(b"\0", 1)
+        fields = header.split(b"|")
+        if fields[1] == old.encode("latin-1"):
+            fields[1] = new.encode("latin-1")
+            laid = record(b"|".join(fields).decode("latin-1"), body, False)
+            changed = bytearray(data[:offset] + laid + data[offset + 4 + abs(length):])
+            struct.pack_into("<II", changed, 248, len(changed) >> 32, len(changed) & 0xFFFFFFFF)
+            return bytes(changed)
+    raise AssertionError(f"no record {old!r}")
 
 
 def package(stub, blocks, records, file_count, checksum=1234):
@@ -120,3 +147,43 @@ def package(stub, blocks, records, file_count, checksum=1234):
     struct.pack_into("<II", data, 248, len(data) >> 32, len(data) & 0xFFFFFFFF)
     return bytes(data)
 
+
+
+def _sum_start(data, trailer_size):
+    """Where the checksum starts, and the count that its words run down from there."""
+    size = len(data)
+    pe = data[:2] == b"MZ" and data[256:258] == b"PE"
+    end = struct.unpack_from("<I", data, 252)[0] if pe else 0
+    if end:
+        size = end
+    return (512, size - trailer_size - 512) if end else (0, size - trailer_size)
+
+
+def checksum_coverage(data, trailer_size=74):
+    """(begin, end) of the bytes that the checksum adds: the 32-bit words from 0 (or 512
+    behind a set end pointer) that start more than 8 bytes before the trailer."""
+    offset, remaining = _sum_start(data, trailer_size)
+    added = min((len(data) - offset) // 4, max(0, (remaining - 8 + 3) // 4))
+    return offset, offset + 4 * added
+
+
+def checksum(data, trailer_size=74):
+    """The package checksum of `data` at any size: the wrapping sum of the words that
+    `checksum_coverage` gives, and 1234 for each 4096-byte read at whose end more than
+    4 bytes remain."""
+    offset, remaining = _sum_start(data, trailer_size)
+    begin, end = checksum_coverage(data, trailer_size)
+    total = sum(array.array("I", data[begin:end]))
+    words = (len(data) - offset) // 4
+    for read in range((len(data) - offset) // 4096 + 1):
+        if remaining - 4 * min(1024 * (read + 1), words) > 4:
+            total += 1234
+    return total & 0xFFFFFFFF
+
+
+def with_checksum(data):
+    """`data` with its trailer's checksum field set to the package checksum."""
+    t = trailer_fields(data)
+    changed = bytearray(data)
+    struct.pack_into("<I", changed, t["end"] - 74 + 16, checksum(bytes(changed)))
+    return bytes(changed)

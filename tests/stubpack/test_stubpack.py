@@ -267,6 +267,7 @@ class StubpackTest(unittest.TestCase):
             "mixed.dat": text(2 * piece, 6) + os.urandom(2 * piece) + text(piece - 100, 7),
             "tiny noise": os.urandom(100),
         }
+        # Compressed (True) or in stored blocks: every record is a zlib stream.
         methods = {"noise.bin": [False] * 5, "notes.txt": [True] * 3,
                    "mixed.dat": [True, True, False, False, True], "tiny noise": [False]}
         for name, data in files.items():
@@ -275,9 +276,13 @@ class StubpackTest(unittest.TestCase):
             with self.subTest(level=level):
                 setup = self.path(f"mixed{level}.exe")
                 self.build(folder, setup, "--piece-size", "64K", "--level", level)
-                found = packagefile.records(read(setup))
+                package = read(setup)
+                spans = packagefile.record_spans(package)
+                self.assertTrue(all(length > 0 for _, length in spans))  # zlib streams all
+                entries = list(zip(spans, packagefile.records(package)))
                 for name, data in files.items():
-                    mine = [(length > 0, body) for length, n, body in found if n == name]
+                    mine = [(not packagefile.stored_blocks(package[offset + 4:]), body)
+                            for (offset, _), (_, n, body) in entries if n == name]
                     self.assertEqual([compressed for compressed, _ in mine], methods[name], name)
                     self.assertEqual(b"".join(body for _, body in mine), data, name)
                 # Stored noise costs its bytes and the frames; the text less than half its size.

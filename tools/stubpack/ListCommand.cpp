@@ -47,6 +47,7 @@ int RunList(const Arguments& arguments, size_t first) {
     VolumeRecords records(set);
     ListedFile file;
     uint64_t files = 0;
+    uint64_t fileRecords = 0; // not the header blocks, nor records without a file
     RecordStep step;
     while ((step = records.Next()) == RecordStep::Record) {
         const RecordInfo& record = records.Current();
@@ -64,6 +65,7 @@ int RunList(const Arguments& arguments, size_t first) {
         file.compressed = file.compressed || record.compressed;
         file.stamp = record.header.stamp;
         ++file.records;
+        ++fileRecords;
         std::string_view piece;
         BodyStep body;
         while ((body = records.ReadBody(piece)) == BodyStep::Piece)
@@ -73,9 +75,8 @@ int RunList(const Arguments& arguments, size_t first) {
     if (file.records > 0) PrintFile(file, names);
     if (step == RecordStep::Damaged || !records.Fault().empty())
         return Report(FaultError(records.Volume().path + ": damaged package: " + records.Fault()));
-    std::printf("%llu files, %lld records", static_cast<unsigned long long>(files),
-                static_cast<long long>(records.RecordsRead() -
-                                       set.volumes.front().trailer.headerBlockCount));
+    std::printf("%llu files, %llu records", static_cast<unsigned long long>(files),
+                static_cast<unsigned long long>(fileRecords));
     if (set.volumes.size() > 1) std::printf(" in %zu volumes", set.volumes.size());
     std::printf("\n");
     return 0;

@@ -162,6 +162,7 @@ Outcome WritePackageTo(const PackagePlan& plan, OutputFile& out, PackageSummary&
         }
     }
     summary.bytesIn = totalBytes;
+    if (auto error = out.Write(kRecordsEnd)) return error;
 
     TPackageTrailer trailer = plan.trailer;
     trailer.formatByte = 1;

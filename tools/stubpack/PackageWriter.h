@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Finalize.h"
@@ -39,6 +40,14 @@ struct PackageSummary {
     uint64_t bytesIn = 0;
     uint64_t bytesOut = 0; // the package's end (WritePackageTo), the file's size (WritePackage)
 };
+
+// What ends the records of every package and every volume, just before the trailer:
+// two empty records (length 0), which the kernel reads as records without content.
+// The checksum adds only the words that start more than 8 bytes before the trailer,
+// which leaves out its last 5 to 8 bytes (by alignment): with these, it covers every
+// byte of the records that means something. A change of one of them gives a length
+// that runs past the trailer or a stream that does not inflate, at any package size.
+inline constexpr std::string_view kRecordsEnd{"\0\0\0\0\0\0\0\0", 8};
 
 // Checks that `stub` is a kernel this format fits: "MZ", its PE header at 256, and
 // the end pointer's bytes 248..255 still 0.

@@ -41,17 +41,15 @@ struct TakenLater {
 
 } // namespace
 
-MadeRecord MakeRecord(const std::string& content, uint64_t bodyLength, ZlibEncoder* encoder) {
+MadeRecord MakeRecord(const std::string& content, uint64_t bodyLength, ZlibEncoder& encoder) {
     MadeRecord record;
     record.bodyLength = bodyLength;
-    record.bytes.reserve(4 + content.size());
+    record.bytes.reserve(4 + ZlibEncoder::StoredStreamSize(content.size()));
     record.bytes.resize(4);
-    const size_t packed = encoder ? encoder->Encode(content, record.bytes) : 0;
-    record.compressed = packed > 0;
-    if (!record.compressed) record.bytes += content;
-    // Positive: a zlib stream of that many bytes; zero or negative: stored bytes.
-    const int32_t length =
-        record.compressed ? static_cast<int32_t>(packed) : -static_cast<int32_t>(content.size());
+    // Always a zlib stream (positive length), stored blocks when nothing shrinks: its
+    // Adler-32 guards the record at any package size.
+    const size_t packed = encoder.Encode(content, record.bytes, record.compressed);
+    const auto length = static_cast<int32_t>(packed);
     std::memcpy(record.bytes.data(), &length, 4);
     return record;
 }
@@ -101,24 +99,22 @@ void RecordCompressor::Work() {
             waiting_.pop_back();
         }
         const RecordTask& task = tasks_[index];
-        ZlibEncoder* encoder = nullptr;
-        if (settings_.compress) {
-            const bool small = task.length < kSmallPiece;
-            std::unique_ptr<ZlibEncoder>& made = small ? smallEncoder : largeEncoder;
-            if (!made)
-                made = std::make_unique<ZlibEncoder>(small ? settings_.smallPieceLevel
-                                                           : settings_.level);
-            encoder = made.get();
-        }
+        // Without compression (--store) every piece goes into stored blocks (level 0).
+        const bool small = task.length < kSmallPiece;
+        std::unique_ptr<ZlibEncoder>& encoder = small ? smallEncoder : largeEncoder;
+        if (!encoder)
+            encoder = std::make_unique<ZlibEncoder>(!settings_.compress ? 0
+                                                    : small             ? settings_.smallPieceLevel
+                                                                        : settings_.level);
         Done done;
         content.assign(task.header);
         content += '\0';
-        if (encoder && !encoder->Ready()) {
+        if (!encoder->Ready()) {
             done.error = FaultError("cannot start compressing (out of memory)");
         } else if (auto error = ReadPiece(task, content)) {
             done.error = error;
         } else {
-            done.record = MakeRecord(content, task.length, encoder);
+            done.record = MakeRecord(content, task.length, *encoder);
         }
         {
             std::lock_guard lock(mutex_);

@@ -28,7 +28,7 @@ struct RecordTask {
 constexpr uint64_t kSmallPiece = 64u << 10;
 
 struct RecordSettings {
-    bool compress = true;
+    bool compress = true; // false: every record in stored blocks
     // Level 10 takes 2 to 3 times the time of level 9 for 1 to 6 % fewer bytes. By
     // default it goes to the large pieces, which hold most of a product's bytes, and
     // the many small files get zlib's strongest level. `--level` sets both.
@@ -38,11 +38,11 @@ struct RecordSettings {
     uint64_t memoryBudget = 256u << 20;
 };
 
-// A finished record: its signed length field and its bytes.
+// A finished record: its length field and its zlib stream.
 struct MadeRecord {
     std::string bytes;
     uint64_t bodyLength = 0;
-    bool compressed = false;
+    bool compressed = false; // false: the stream holds stored blocks
 };
 
 class RecordCompressor {
@@ -83,6 +83,6 @@ class RecordCompressor {
 
 class ZlibEncoder;
 
-// The record of `content` (header, byte 0, body): compressed by `encoder` when that is
-// smaller, else stored; stored when `encoder` is null.
-MadeRecord MakeRecord(const std::string& content, uint64_t bodyLength, ZlibEncoder* encoder);
+// The record of `content` (header, byte 0, body): a zlib stream made by `encoder`,
+// compressed when that is smaller, else of stored blocks.
+MadeRecord MakeRecord(const std::string& content, uint64_t bodyLength, ZlibEncoder& encoder);

@@ -1,5 +1,6 @@
 // stubpack verify: the checks the kernel makes before it extracts, and every record
 // read to its end. Exit status 0, or 1 with the first fault named.
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -32,6 +33,33 @@ Outcome CheckSum(const OpenedPackage& package) {
     return std::nullopt;
 }
 
+// A record stored without compression (as other builders may write them; stubpack
+// stores in zlib streams) has no check of its own: only the package checksum guards
+// it, where the kernel computes one. Its unguarded bytes are named, and the file stays
+// good.
+void WarnIfUnchecked(const OpenedPackage& volume, const RecordInfo& record, int64_t number,
+                     RecordNames& names) {
+    if (record.compressed || record.storedLength == 0) return;
+    const int64_t begin = record.offset + 4, end = begin + record.storedLength;
+    int64_t unchecked = record.storedLength;
+    const char* why = "the kernel sums no checksum for a file above 50 MiB";
+    if (volume.trailer.checksum == kNoChecksum) why = "the checksum is not computed (1234)";
+    if (volume.file->Size() <= kChecksumSizeLimit && volume.trailer.checksum != kNoChecksum) {
+        const ChecksumSpan sum = ChecksumCoverage(*volume.file, volume.trailer.trailerSize);
+        unchecked = std::max<int64_t>(0, std::min(end, sum.begin) - begin) +
+                    std::max<int64_t>(0, end - std::max(begin, sum.end));
+        why = "the checksum leaves out the last bytes before the trailer";
+    }
+    if (unchecked == 0) return;
+    std::fprintf(stderr,
+                 "stubpack: warning: %s: record %lld (\"%s\") at offset %lld is stored without "
+                 "compression: no check covers %lld of its %lld bytes (%s)\n",
+                 volume.path.c_str(), static_cast<long long>(number),
+                 names.Display(record.header.name).c_str(), static_cast<long long>(record.offset),
+                 static_cast<long long>(unchecked), static_cast<long long>(record.storedLength),
+                 why);
+}
+
 Outcome Verify(const std::string& path, int codePage, std::string& summary) {
     VolumeSet set;
     if (auto error = OpenVolumeSet(path, set)) return error;
@@ -53,6 +81,7 @@ Outcome Verify(const std::string& path, int codePage, std::string& summary) {
                               ": a name the kernel refuses to write: \"" +
                               recordNames.Display(record.header.name) + "\"");
         names.insert(record.header.name);
+        WarnIfUnchecked(records.Volume(), record, records.RecordsRead(), recordNames);
         std::string_view piece;
         BodyStep body;
         while ((body = records.ReadBody(piece)) == BodyStep::Piece)

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "OutputFile.h"
+#include "ZlibEncoder.h"
 #include "package/ByteSource.h"
 #include "package/Trailer.h"
 #include "package/VolumeNames.h"
@@ -44,7 +45,7 @@ Outcome ReadWhole(const std::string& path, WholePackage& whole) {
         const int64_t size = 4 + (length < 0 ? -static_cast<int64_t>(length) : length);
         if (++index <= whole.trailer.headerBlockCount)
             whole.headEnd = offset + size;
-        else
+        else if (length != 0) // not the end of the records, which every volume gets
             whole.records.push_back({offset, size});
         offset += size;
     }
@@ -57,7 +58,8 @@ Outcome ReadWhole(const std::string& path, WholePackage& whole) {
 Outcome CutBySize(const WholePackage& whole, uint64_t volumeSize, std::vector<size_t>& counts) {
     size_t next = 0;
     while (next < whole.records.size()) {
-        uint64_t used = (counts.empty() ? static_cast<uint64_t>(whole.headEnd) : 0) + kTrailerSize;
+        uint64_t used = (counts.empty() ? static_cast<uint64_t>(whole.headEnd) : 0) +
+                        kRecordsEnd.size() + kTrailerSize;
         size_t taken = 0;
         for (; next < whole.records.size(); ++next, ++taken) {
             const auto size = static_cast<uint64_t>(whole.records[next].size);
@@ -131,6 +133,7 @@ Outcome WriteVolume(const WholePackage& whole, bool withHead, size_t first, size
                 CopyRange(whole, whole.records[first].offset, last.offset + last.size, out))
             return error;
     }
+    if (auto error = out.Write(kRecordsEnd)) return error;
     trailer.packageStart = withHead ? whole.trailer.packageStart : 0;
     trailer.checksum = kNoChecksum;
     const int64_t trailerOffset = out.Position();
@@ -154,9 +157,10 @@ Outcome FitPiecesToVolumes(const VolumeLayout& layout, uint64_t stubSize, Packag
         size_t longestHeader = 0;
         for (size_t i = 0; i < plan.files.size(); ++i)
             longestHeader = std::max(longestHeader, RecordHeaderOf(plan, i).size());
-        // The first volume with a record of one byte, as the record would be stored.
-        const uint64_t fixed =
-            stubSize + HeaderBlocksSize(plan) + kTrailerSize + 4 + longestHeader + 1;
+        // The first volume with a record of one byte in stored blocks, less one byte.
+        const uint64_t fixed = stubSize + HeaderBlocksSize(plan) + 4 +
+                               ZlibEncoder::StoredStreamSize(longestHeader + 2) +
+                               kRecordsEnd.size() + kTrailerSize - 1;
         if (layout.volumeSize <= fixed)
             return UsageError("--volume-size: at least " + std::to_string(fixed + 1) +
                               " bytes: the kernel, the header blocks, a record of one byte "

@@ -5,9 +5,9 @@
   three records of one name, an empty file; dated 2009-06-30 22:59:28.
 - unchecked-setup.exe: the same without a checksum (1234), so that damage inside a
   record reaches the record reader instead of the checksum test.
-- refused-setup.exe: stored records named "..\\evil.txt" and "C:\\evil2.txt" (stubpack
-  makes no such names; they are written over names of the same length) before a good
-  file and the engine; no checksum.
+- refused-setup.exe: raw stored records named "..\\evil.txt" and "C:\\evil2.txt" (stubpack
+  makes no such names: the records are laid out again) before a good file and the
+  engine; no checksum.
 - volume-setup.exe: nested-setup.exe marked as the first of several volumes.
 - span-setup.exe.001 and span-setup.exe.002: the files of nested-setup.exe as a set of
   two volumes, big.bin going on from the first into the second.
@@ -72,15 +72,13 @@ def main(stubpack):
             "Q9/evil2.txt": b"outside",
             "good.txt": b"inside",
         })
-        build(stubpack, stub, refused, "refused-setup.exe", "--engine", "Engine.exe", "--store",
+        build(stubpack, stub, refused, "refused-setup.exe", "--engine", "Engine.exe",
               "--no-checksum")
         path = os.path.join(HERE, "refused-setup.exe")
         with open(path, "rb") as f:
             data = f.read()
-        for old, new in ((b"|q9\\evil.txt|", b"|..\\evil.txt|"),
-                         (b"|Q9\\evil2.txt|", b"|C:\\evil2.txt|")):
-            assert data.count(old) == 1, old
-            data = data.replace(old, new)
+        for old, new in (("q9\\evil.txt", "..\\evil.txt"), ("Q9\\evil2.txt", "C:\\evil2.txt")):
+            data = packagefile.renamed_record(data, old, new)
         with open(path, "wb") as f:
             f.write(data)
 

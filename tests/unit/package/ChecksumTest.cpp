@@ -131,6 +131,35 @@ TEST(Checksum, EveryCoveredByteCountsAndThePointerDoesNot) {
     }
 }
 
+TEST(Checksum, CoverageIsWhatAChangeOfOneByteShows) {
+    // Every alignment of the trailer, with the pointer (the sum starts at 512) and
+    // without it (a volume file, from 0); and a certificate after the package.
+    for (size_t bodySize = 9000; bodySize < 9004; ++bodySize) {
+        for (int kind = 0; kind < 3; ++kind) {
+            const std::string stub = kind == 1 ? std::string(1024, 's') : FakeStub();
+            std::string file = Package(stub, Noise(bodySize, 7), BlankTrailer(), kind != 1) +
+                               (kind == 2 ? "cert" : "");
+            const int64_t trailerStart = static_cast<int64_t>(stub.size() + bodySize);
+            MemorySource source(file);
+            const ChecksumSpan span = ChecksumCoverage(source, kTrailerSize);
+            EXPECT_EQ(span.begin, kind == 1 ? 0 : 512);
+            // The bytes left out before the trailer are 5 to 8: eight bytes that mean
+            // nothing there keep every byte that does inside the sum.
+            EXPECT_GE(trailerStart - span.end, 5) << bodySize << " " << kind;
+            EXPECT_LE(trailerStart - span.end, 8) << bodySize << " " << kind;
+            const uint32_t sum = ComputePackageChecksum(source, kTrailerSize);
+            for (int64_t at = trailerStart - 16; at < trailerStart; ++at) {
+                std::string changed = file;
+                changed[static_cast<size_t>(at)] ^= 0x40;
+                MemorySource source2(changed);
+                const bool inside = at >= span.begin && at < span.end;
+                EXPECT_EQ(ComputePackageChecksum(source2, kTrailerSize) != sum, inside)
+                    << bodySize << " " << kind << " at " << at;
+            }
+        }
+    }
+}
+
 TEST(Checksum, FilesAboveFiftyMebibytesAreNotRead) {
     CountingSource at(std::string(1000, 'x'), kChecksumSizeLimit);
     CountingSource above(std::string(1000, 'x'), 60 * 1024 * 1024);

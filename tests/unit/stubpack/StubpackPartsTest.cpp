@@ -177,11 +177,10 @@ TEST(RecordCompressor, SmallPiecesHaveTheirOwnLevel) {
     for (const auto& [task, level] : {std::pair{tasks[0], 12}, std::pair{tasks[1], 1}}) {
         MadeRecord record;
         ASSERT_FALSE(compressor.Next(record));
-        const std::string content =
-            task.header + '\0' + words.substr(task.offset, task.length);
+        const std::string content = task.header + '\0' + words.substr(task.offset, task.length);
         ZlibEncoder wanted(level), other(level == 1 ? 12 : 1);
-        EXPECT_EQ(record.bytes, MakeRecord(content, task.length, &wanted).bytes) << task.header;
-        EXPECT_NE(record.bytes, MakeRecord(content, task.length, &other).bytes) << task.header;
+        EXPECT_EQ(record.bytes, MakeRecord(content, task.length, wanted).bytes) << task.header;
+        EXPECT_NE(record.bytes, MakeRecord(content, task.length, other).bytes) << task.header;
     }
     std::filesystem::remove(path);
 }
@@ -198,37 +197,72 @@ TEST(RecordCompressor, AFileThatShrankIsAnError) {
     std::filesystem::remove(a);
 }
 
-TEST(MakeRecord, StoresWhatCannotBeShrunk) {
-    std::string noise(4096, '\0');
-    uint32_t seed = 3;
+namespace {
+
+// What zlib inflates from `stream`, or "(fails)".
+std::string Inflated(std::string_view stream, size_t size) {
+    uLongf got = size;
+    std::string back(size + 1, '\0');
+    if (uncompress(reinterpret_cast<Bytef*>(back.data()), &got,
+                   reinterpret_cast<const Bytef*>(stream.data()),
+                   static_cast<uLong>(stream.size())) != Z_OK)
+        return "(fails)";
+    back.resize(got);
+    return back;
+}
+
+std::string Noise(size_t size, uint32_t seed) {
+    std::string noise(size, '\0');
     for (char& c : noise)
         c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+    return noise;
+}
+
+} // namespace
+
+TEST(MakeRecord, IsAZlibStreamStoredInBlocksWhenNothingShrinks) {
+    const std::string noise = Noise(4096, 3);
     const std::string text(4096, 'a');
-    for (int level : {1, 9, ZlibEncoder::MaxLevel()}) {
+    for (int level : {0, 1, 9, ZlibEncoder::MaxLevel()}) {
         ZlibEncoder encoder(level);
         ASSERT_TRUE(encoder.Ready());
-        for (ZlibEncoder* used : {&encoder, static_cast<ZlibEncoder*>(nullptr)}) {
-            const MadeRecord fromNoise = MakeRecord(noise, noise.size(), used);
-            const MadeRecord fromText = MakeRecord(text, text.size(), used);
-            EXPECT_FALSE(fromNoise.compressed);
-            EXPECT_EQ(fromNoise.bytes.substr(4), noise);
+        for (const std::string* content : {&noise, &text}) {
+            const MadeRecord record = MakeRecord(*content, content->size(), encoder);
             int32_t length;
-            std::memcpy(&length, fromNoise.bytes.data(), 4);
-            EXPECT_EQ(length, -4096);
-            EXPECT_EQ(fromText.compressed, used != nullptr);
-            std::memcpy(&length, fromText.bytes.data(), 4);
-            EXPECT_EQ(static_cast<size_t>(length < 0 ? -length : length) + 4,
-                      fromText.bytes.size());
-            if (used) {
-                // A zlib stream that zlib inflates back to the content.
-                uLongf size = text.size();
-                std::string back(size, '\0');
-                EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(back.data()), &size,
-                                     reinterpret_cast<const Bytef*>(fromText.bytes.data() + 4),
-                                     static_cast<uLong>(length)),
-                          Z_OK);
-                EXPECT_EQ(back, text);
+            std::memcpy(&length, record.bytes.data(), 4);
+            ASSERT_EQ(static_cast<size_t>(length) + 4, record.bytes.size()) << level;
+            // The kernel inflates either with zlib and checks its Adler-32.
+            EXPECT_EQ(Inflated(std::string_view(record.bytes).substr(4), content->size()),
+                      *content);
+            const bool shrinks = content == &text && level > 0;
+            EXPECT_EQ(record.compressed, shrinks) << level;
+            if (!shrinks) {
+                EXPECT_EQ(static_cast<size_t>(length), ZlibEncoder::StoredStreamSize(4096));
+                // The bytes as they are, after the header and the block's frame.
+                EXPECT_EQ(record.bytes.substr(4 + 2 + 5, 4096), *content);
             }
+        }
+    }
+}
+
+TEST(ZlibEncoder, StoredBlocksHoldUpTo65535BytesEach) {
+    ZlibEncoder encoder(0);
+    ASSERT_TRUE(encoder.Ready());
+    for (size_t size : {size_t{0}, size_t{1}, size_t{65534}, size_t{65535}, size_t{65536},
+                        size_t{3 * 65535 + 1}}) {
+        const std::string input = Noise(size, static_cast<uint32_t>(size));
+        std::string stream = "kept";
+        const size_t made = encoder.Store(input, stream);
+        EXPECT_EQ(made, ZlibEncoder::StoredStreamSize(size)) << size;
+        ASSERT_EQ(stream.size(), 4 + made) << size;
+        EXPECT_EQ(stream.substr(0, 4), "kept");
+        const std::string_view own = std::string_view(stream).substr(4);
+        EXPECT_EQ(Inflated(own, size), input) << size;
+        // A changed byte of the stored bytes is found by the stream's own check.
+        if (size > 0) {
+            std::string changed(own);
+            changed[2 + 5 + size / 2] ^= 0x01;
+            EXPECT_EQ(Inflated(changed, size), "(fails)") << size;
         }
     }
 }
