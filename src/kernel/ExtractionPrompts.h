@@ -8,7 +8,8 @@
 #include "package/FileInfo.h"
 #include "package/win/Extraction.h"
 
-// True when the run may go on: no question was needed, or the user answered Yes.
+// True when the run may go on: no question was needed, or the user answered Yes; in a
+// quiet run, when the files fit.
 bool ConfirmTempSpace(const std::string& targetDir, const TGFileInfo& package);
 
 class ExtractionPrompts final : public ExtractionHost {
@@ -22,6 +23,8 @@ class ExtractionPrompts final : public ExtractionHost {
     void ReportFolderFailure(const std::string& folder, unsigned long error) override;
     // True once the loop has ended (the main window destroyed, the loop's end requested).
     bool StopRequested() override;
+    // A quiet run.
+    bool Unattended() override;
 
     const std::string& Buttons() const { return buttons_; }
     int Charset() const { return charset_; }

@@ -52,7 +52,9 @@ bool RunEngine(const std::string& targetDir, const std::string& engineName,
     GlobalAddAtomA(atomName.c_str());
     KernelHandle process(RunProgram(command, foreground ? SW_SHOW : SW_HIDE));
     ShowWindow(MainWindowHandle(), SW_HIDE);
-    WaitPumping(1000, 0);
+    // Lets a person see the window go and the engine's come up. The hand-over does not
+    // need it: the engine's class is looked for only once its process has ended.
+    if (!QuietRun()) WaitPumping(1000, 0);
     WaitForProcessEnd(process.Get());
     DWORD exitCode = 0;
     if (process && GetExitCodeProcess(process.Get(), &exitCode))
@@ -62,6 +64,8 @@ bool RunEngine(const std::string& targetDir, const std::string& engineName,
     SetStubExitCode(exitCode);
     const std::string engineClass = std::string(kEngineWindowClassPrefix) + id;
     WaitWindowGone(engineClass.c_str(), nullptr);
+    // Kept in every run: a program that the engine handed over to may delete the atom
+    // and end only after its window has gone, and the folder is removed next.
     WaitPumping(1000, 0);
 
     const ATOM atom = GlobalFindAtomA(atomName.c_str());
@@ -84,7 +88,7 @@ void RunPackage(HWND mainWindow) {
         RunWebInstaller(agentName);
     } else {
         const std::string firstVolume = SwitchValue(kSpanDiskNameSwitch);
-        const bool hidden = HasSwitch(kHideSwitch) || stub.RunHidden();
+        const bool hidden = HasSwitch(kHideSwitch) || stub.RunHidden() || QuietRun();
         if (firstVolume.empty())
             ExtractAndRunSetup(SetupTempDir(), *TheRun().packageFile, ExePath(), agentName,
                                CommandTail(), !hidden);
@@ -121,15 +125,17 @@ bool ExtractAndRunSetup(const std::string& targetDirIn, ByteSource& packageFile,
     ExtractionPrompts prompts(package);
     ExtractionResult result = ExtractionResult::Cancelled;
     std::string engineName;
-    if (!foreground || ConfirmTempSpace(targetDir, package)) {
+    // A quiet run asks nothing but goes on only when the files fit.
+    if ((!foreground && !QuietRun()) || ConfirmTempSpace(targetDir, package)) {
         if (foreground) ShowWindow(MainWindowHandle(), SW_SHOW);
-        WaitPumping(1000, 1);
+        // Both waits let a person see the window before the work and the full bar after it.
+        if (!QuietRun()) WaitPumping(1000, 1);
         // A close during the wait ends the work before it starts.
         result = prompts.StopRequested() ? ExtractionResult::Stopped
                                          : ExtractPackage(packageFile, packagePath, targetDir,
                                                           agentName, MainProgressCallback, prompts,
                                                           ForcePromptEnabled(), engineName);
-        if (result != ExtractionResult::Stopped) WaitPumping(1000, 0);
+        if (result != ExtractionResult::Stopped && !QuietRun()) WaitPumping(1000, 0);
     }
     if (result == ExtractionResult::Complete && !engineName.empty() && !prompts.StopRequested()) {
         atomGone = RunEngine(targetDir, engineName, arguments, foreground);
@@ -145,7 +151,9 @@ bool ExtractAndRunSetup(const std::string& targetDirIn, ByteSource& packageFile,
         // shown), or a close right after the last file.
         SetStubExitCode(prompts.StopRequested() ? kExitUserCancelled : kExitInstallFailure);
     } else {
-        SetStubExitCode(kExitUserCancelled);
+        // No one cancels a quiet run: a space or a volume that it lacks is a failure.
+        SetStubExitCode(result == ExtractionResult::Cancelled && QuietRun() ? kExitInstallFailure
+                                                                            : kExitUserCancelled);
     }
     temp.RemoveAltTempDir();
     return atomGone;
@@ -154,7 +162,8 @@ bool ExtractAndRunSetup(const std::string& targetDirIn, ByteSource& packageFile,
 void WaitForProcessEnd(HANDLE process) {
     DWORD code = 0;
     do {
-        WaitPumping(500, 0);
+        // A quiet run sees the end soon: no one waits on a window, a tool on the exit code.
+        WaitPumping(QuietRun() ? 20 : 500, 0);
     } while (process && GetExitCodeProcess(process, &code) && code == STILL_ACTIVE);
 }
 

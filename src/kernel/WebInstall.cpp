@@ -76,7 +76,8 @@ void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
     bool declined = false; // No to the download question
     bool deleteAfter = false;
     const std::string localPath = SetTrailingBackslash(source, true) + fileName;
-    const bool hide = HasSwitch(kHideSwitch) || self.RunHidden();
+    // Hidden, the download is not asked about: it goes ahead.
+    const bool hide = HasSwitch(kHideSwitch) || self.RunHidden() || QuietRun();
     const std::string url = Concat(source, "/", fileName);
     std::string target;
 
@@ -125,7 +126,8 @@ void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
             if (errorText.empty() && !PathExists(target)) errorText = OpenFailureText(url);
         }
         if (!declined && errorText.empty()) deleteAfter = true;
-        if (!stop.LoopEnded()) {
+        // A person sees the bar full and empty again; no one does in a quiet run.
+        if (!stop.LoopEnded() && !QuietRun()) {
             WaitPumping(300, 0);
             MainProgressCallback(0, 0, 10, 0, 1, std::string());
             WaitPumping(700, 0);

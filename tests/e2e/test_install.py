@@ -333,7 +333,7 @@ class SecondStart(unittest.TestCase):
             self.assertTrue(installkit.wait_until(
                 lambda: len(values(installkit.read_report(report), "CMDLINE")) == 1))
             code, _, _ = e2ekit.run_line(f'"{winehost.winpath(setup)}" /hide /again')
-            self.assertEqual(code, 0)
+            self.assertEqual(code, 1618)  # ERROR_INSTALL_ALREADY_RUNNING, not a done install
             trace = viewer.text()
             starts = re.findall(r"(\d+) ==== STUB START ====> .*/again<", trace)
             self.assertEqual(len(starts), 1, trace)

@@ -20,6 +20,8 @@ class DebugDevice {
     UINT Message() const { return message_; }
     uint16_t Source() const { return source_; }
     void SetSource(uint16_t source) { source_ = source; }
+    HANDLE CopyTarget() const { return copy_.Get(); }
+    void SetCopyTarget(HANDLE file) { copy_.Reset(file); }
 
     void Write(std::string_view text) {
         for (char c : text) {
@@ -45,6 +47,8 @@ class DebugDevice {
     CRITICAL_SECTION lock_;
     UINT message_;
     uint16_t source_ = 1;
+    // Open for appending from CopyDebugOutputTo to the end of the program.
+    FileHandle copy_;
     char buffer_[kDebugBufferSize] = {};
     size_t count_ = 0;
 };
@@ -106,9 +110,22 @@ UINT DebugMessage() {
     return Device().Message();
 }
 
+void CopyDebugOutputTo(const std::string& path) {
+    if (path.empty()) return;
+    // Append-only access writes every text at the end of the file, even while others
+    // write to it too (a relaunched copy, the engine given the same switch).
+    Device().SetCopyTarget(CreateFileA(path.c_str(), FILE_APPEND_DATA,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
 void SendDebugText(const std::string& text) {
     DebugDevice& device = Device();
     device.Enter();
+    DWORD written;
+    if (device.CopyTarget() != INVALID_HANDLE_VALUE)
+        WriteFile(device.CopyTarget(), text.data(), static_cast<DWORD>(text.size()), &written,
+                  nullptr);
     if (HWND viewer = FindWindowA(kDebugViewerClass, nullptr)) {
         GlobalAtom atom(GlobalAddAtomA(text.c_str()));
         if (atom)
