@@ -58,11 +58,11 @@ bool ExtractionPrompts::StopRequested() {
     return TheRun().stop.LoopEnded();
 }
 
-bool ConfirmTempSpace(const std::string& targetDir, const TGFileInfo& package) {
+bool ConfirmTempSpace(const std::string& targetDir, const TGFileInfo& package, bool unattended) {
     const double required = package.RequiredSpace(ClusterSize(targetDir));
     const double available = DiskFree(targetDir);
     // No one to ask: go on only when the files fit.
-    if (QuietRun()) return required < available;
+    if (unattended) return required < available;
     const SpaceQuestionTexts texts{
         LangString(package, "s2", "Zavrex will extract files to your Temp Drive (<DRIVE>)<P>"),
         LangString(package, "s3", "Limited Free Space on your Temp Drive! (<DRIVE>)<P>"),

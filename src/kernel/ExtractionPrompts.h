@@ -8,9 +8,10 @@
 #include "package/FileInfo.h"
 #include "package/win/Extraction.h"
 
-// True when the run may go on: no question was needed, or the user answered Yes; in a
-// quiet run, when the files fit.
-bool ConfirmTempSpace(const std::string& targetDir, const TGFileInfo& package);
+// True when the run may go on: no question was needed, or the user answered Yes;
+// `unattended`, nothing is asked and it is true when the files fit.
+bool ConfirmTempSpace(const std::string& targetDir, const TGFileInfo& package,
+                      bool unattended = false);
 
 class ExtractionPrompts final : public ExtractionHost {
   public:

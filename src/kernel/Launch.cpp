@@ -126,7 +126,7 @@ bool ExtractAndRunSetup(const std::string& targetDirIn, ByteSource& packageFile,
     ExtractionResult result = ExtractionResult::Cancelled;
     std::string engineName;
     // A quiet run asks nothing but goes on only when the files fit.
-    if ((!foreground && !QuietRun()) || ConfirmTempSpace(targetDir, package)) {
+    if ((!foreground && !QuietRun()) || ConfirmTempSpace(targetDir, package, QuietRun())) {
         if (foreground) ShowWindow(MainWindowHandle(), SW_SHOW);
         // Both waits let a person see the window before the work and the full bar after it.
         if (!QuietRun()) WaitPumping(1000, 1);

@@ -111,7 +111,6 @@ UINT DebugMessage() {
 }
 
 void CopyDebugOutputTo(const std::string& path) {
-    if (path.empty()) return;
     // Append-only access writes every text at the end of the file, even while others
     // write to it too (a relaunched copy, the engine given the same switch).
     Device().SetCopyTarget(CreateFileA(path.c_str(), FILE_APPEND_DATA,
