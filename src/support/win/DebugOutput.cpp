@@ -20,10 +20,10 @@ class DebugDevice {
     UINT Message() const { return message_; }
     uint16_t Source() const { return source_; }
     void SetSource(uint16_t source) { source_ = source; }
-    HANDLE CopyTarget() const { return copy_.Get(); }
     void SetCopyTarget(HANDLE file) { copy_.Reset(file); }
 
     void Write(std::string_view text) {
+        if (copy_) copyText_ += text;
         for (char c : text) {
             buffer_[count_++] = c;
             if (count_ == kDebugBufferSize) Flush();
@@ -43,12 +43,26 @@ class DebugDevice {
         Leave();
     }
 
+    // What is left goes to the viewer, and the whole statement to the file in one write,
+    // so that the lines of programs writing the same file do not mix.
+    void EndStatement() {
+        Flush();
+        if (!copyText_.empty()) {
+            DWORD written;
+            WriteFile(copy_.Get(), copyText_.data(), static_cast<DWORD>(copyText_.size()),
+                      &written, nullptr);
+            copyText_.clear();
+        }
+    }
+
   private:
     CRITICAL_SECTION lock_;
     UINT message_;
     uint16_t source_ = 1;
-    // Open for appending from CopyDebugOutputTo to the end of the program.
+    // Open for appending from CopyDebugOutputTo to the end of the program, and the
+    // statement's text that it is still to get.
     FileHandle copy_;
+    std::string copyText_;
     char buffer_[kDebugBufferSize] = {};
     size_t count_ = 0;
 };
@@ -68,7 +82,7 @@ DebugStatement::DebugStatement() {
 }
 
 DebugStatement::~DebugStatement() {
-    Device().Flush();
+    Device().EndStatement();
     Device().Leave();
 }
 
@@ -121,10 +135,6 @@ void CopyDebugOutputTo(const std::string& path) {
 void SendDebugText(const std::string& text) {
     DebugDevice& device = Device();
     device.Enter();
-    DWORD written;
-    if (device.CopyTarget() != INVALID_HANDLE_VALUE)
-        WriteFile(device.CopyTarget(), text.data(), static_cast<DWORD>(text.size()), &written,
-                  nullptr);
     if (HWND viewer = FindWindowA(kDebugViewerClass, nullptr)) {
         GlobalAtom atom(GlobalAddAtomA(text.c_str()));
         if (atom)

@@ -70,9 +70,10 @@ inline DebugStatement DebugOutput() {
 //     DebugPrintf("%lu download of %s\r\n", GetCurrentProcessId(), url.c_str());
 void DebugPrintf(const char* format, ...) STUB_PRINTF_FORMAT(1, 2);
 
-// From now on every text sent also goes to the end of the file at `path` (made when
-// missing; others may read and write it meanwhile). An empty path, or a file that cannot
-// be opened, ends the copying and fails nothing.
+// From now on the text of every statement also goes to the end of the file at `path`
+// (made when missing; others may read and write it meanwhile), each statement in one
+// write. An empty path, or a file that cannot be opened, ends the copying and fails
+// nothing.
 void CopyDebugOutputTo(const std::string& path);
 // Sets the number sent as wParam with every text (1 until set; the kernel uses 2).
 void SetDebugSource(uint16_t source);
