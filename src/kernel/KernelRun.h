@@ -81,12 +81,10 @@ inline uint32_t StubExitCode() {
 inline void SetStubExitCode(uint32_t code) {
     TheRun().exitCode = code;
 }
-// A deployment tool runs this start: no window shows, each question takes the answer
-// an unattended install needs, and the waits that only give a person time to read
-// are left out.
-inline bool QuietRun() {
-    return TheRun().quiet;
-}
+// A deployment tool runs this start ("/quiet"): no window shows, each question takes
+// the answer an unattended install needs, and the waits that only give a person time
+// to read are left out.
+bool QuietRun();
 
 // No engine ran because the user cancelled: No to a question, Cancel at a volume
 // prompt, a close of the window during the work.

@@ -14,7 +14,6 @@
 #include "support/Lists.h"
 #include "support/Numbers.h"
 #include "support/PathText.h"
-#include "support/Switches.h"
 #include "support/TextEdit.h"
 #include "support/win/CommandLine.h"
 #include "support/win/FileIO.h"
@@ -77,7 +76,7 @@ void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
     bool deleteAfter = false;
     const std::string localPath = SetTrailingBackslash(source, true) + fileName;
     // Hidden, the download is not asked about: it goes ahead.
-    const bool hide = HasSwitch(kHideSwitch) || self.RunHidden() || QuietRun();
+    const bool hide = HiddenRun();
     const std::string url = Concat(source, "/", fileName);
     std::string target;
 
@@ -126,11 +125,11 @@ void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
             if (errorText.empty() && !PathExists(target)) errorText = OpenFailureText(url);
         }
         if (!declined && errorText.empty()) deleteAfter = true;
-        // A person sees the bar full and empty again; no one does in a quiet run.
-        if (!stop.LoopEnded() && !QuietRun()) {
-            WaitPumping(300, 0);
+        // A person sees the bar full, then empty again.
+        if (!stop.LoopEnded()) {
+            ReaderPause(300, 0);
             MainProgressCallback(0, 0, 10, 0, 1, std::string());
-            WaitPumping(700, 0);
+            ReaderPause(700, 0);
         }
     }
 
