@@ -4,8 +4,8 @@ the same files, both run under wine64, side by side in one run.
 
   bench/install/run_bench.py [--native build/native] [--win64 build/win64]
                              [--win32 build/win32] [--work DIR] [--big-gib 1]
-                             [--skip-corpus] [--skip-big] [--skip-nsis] [--rounds 3]
-                             [--peer-stub OLD/stub.exe [--peer-name NAME]]
+                             [--skip-corpus] [--skip-one-file] [--skip-big] [--skip-nsis]
+                             [--rounds 3] [--peer-stub OLD/stub.exe [--peer-name NAME]]
 
   corpus:  the corpus of the package benchmarks (~256 MiB, text, random bytes and 8192
            small files) as a setup file around the x86_64 kernel and an engine that only
@@ -13,6 +13,10 @@ the same files, both run under wine64, side by side in one run.
            (amd64-unicode, zlib, not solid) that extracts it into $PLUGINSDIR, which it
            removes when it ends. Whole run time of each (the kernel with its progress
            window, and with /hide), and the kernel's own "UnCompressTime" trace line.
+  one file: a package of one small file with the same engine, run with /hide and with
+           /quiet in turns: the whole run is then mostly the kernel's fixed waits, all of
+           them with /hide, only those the hand-over needs with /quiet (goal: /quiet
+           within 1.5 s).
   big:     one file of --big-gib GiB extracted the same ways: the peak memory (VmHWM) of
            the Wine process that runs the installer; beside them bench_memory_floor, which
            only preloads the kernel's libraries and makes its main window (shown, hidden).
@@ -64,6 +68,7 @@ def parse_args():
     parser.add_argument("--rounds", type=int, default=ROUNDS,
                         help="counted runs of each installer in the corpus part, after a warm-up")
     parser.add_argument("--skip-corpus", action="store_true")
+    parser.add_argument("--skip-one-file", action="store_true")
     parser.add_argument("--skip-big", action="store_true")
     parser.add_argument("--skip-nsis", action="store_true", help="no NSIS installers")
     parser.add_argument("--peer-stub", help="a second x86_64 kernel, run in turns with this build's")
@@ -304,6 +309,40 @@ def corpus_runs(native, win64, files, viewer):
     shutil.rmtree(folder)
 
 
+def one_file_runs(native, win64):
+    stub = os.path.join(win64, "src", "kernel", "stub.exe")
+    engine = os.path.join(win64, "bench", "install", ENGINE)
+    files = os.path.join(WORK, "one-file")
+    shutil.rmtree(files, ignore_errors=True)
+    os.makedirs(files)
+    with open(os.path.join(files, "readme.txt"), "wb") as f:
+        f.write(b"Read me first\r\n" * 64)
+    folder = product_folder(files, "one-file-product", engine)
+    setup = os.path.join(WORK, "one-file-stub.exe")
+    stubpack(native, "--stub", stub, "--files", folder, "--engine", ENGINE, "-o", setup)
+    contenders = {"stub /hide": [setup, "/hide"], "stub /quiet": [setup, "/quiet"]}
+    runs = {}
+
+    def one(name, command):
+        result = run_installer(command[0], command[1:])
+        runs.setdefault(name, []).append(result[0])
+        return result
+
+    best = benchkit.in_turns(contenders, ARGS.rounds, one)
+    left = temp_folders()
+    if left:
+        raise SystemExit(f"folders left in %TEMP%: {left}")
+    print(f"\none small file (best of {ARGS.rounds} after a warm-up)   s    median   all runs")
+    for name in contenders:
+        print(f"  {name:40} {best[name][0]:5.2f}   {statistics.median(runs[name][1:]):5.2f}   "
+              f"{', '.join(f'{t:.2f}' for t in runs[name])}")
+    print(f"  /quiet / /hide {best['stub /quiet'][0] / best['stub /hide'][0]:.2f}; "
+          "goal: /quiet within 1.5 s")
+    for path in (files, folder):
+        shutil.rmtree(path)
+    os.remove(setup)
+
+
 def big_runs(native, win64, viewer):
     stub = os.path.join(win64, "src", "kernel", "stub.exe")
     engine = os.path.join(win64, "bench", "install", ENGINE)
@@ -411,6 +450,8 @@ def main():
                 if ARGS.peer_stub:
                     check_stub_extracts(native, win64, files, viewer, ARGS.peer_stub, ARGS.peer_name)
                 corpus_runs(native, win64, files, viewer)
+            if not ARGS.skip_one_file:
+                one_file_runs(native, win64)
             if not ARGS.skip_big:
                 big_runs(native, win64, viewer)
         finally:

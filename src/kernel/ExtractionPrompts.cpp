@@ -50,11 +50,19 @@ void ExtractionPrompts::ReportFolderFailure(const std::string& folder, unsigned 
              std::string(), std::string(), 0);
 }
 
+bool ExtractionPrompts::Unattended() {
+    return QuietRun();
+}
+
 bool ExtractionPrompts::StopRequested() {
     return TheRun().stop.LoopEnded();
 }
 
-bool ConfirmTempSpace(const std::string& targetDir, const TGFileInfo& package) {
+bool ConfirmTempSpace(const std::string& targetDir, const TGFileInfo& package, bool unattended) {
+    const double required = package.RequiredSpace(ClusterSize(targetDir));
+    const double available = DiskFree(targetDir);
+    // No one to ask: go on only when the files fit.
+    if (unattended) return required < available;
     const SpaceQuestionTexts texts{
         LangString(package, "s2", "Zavrex will extract files to your Temp Drive (<DRIVE>)<P>"),
         LangString(package, "s3", "Limited Free Space on your Temp Drive! (<DRIVE>)<P>"),
@@ -65,8 +73,7 @@ bool ConfirmTempSpace(const std::string& targetDir, const TGFileInfo& package) {
         LangString(package, "s6", "<P>Continue with Setup?<P>"),
     };
     const std::string question =
-        SpaceQuestion(texts, targetDir, package.RequiredSpace(ClusterSize(targetDir)),
-                      DiskFree(targetDir), package.AlwaysInformSpace());
+        SpaceQuestion(texts, targetDir, required, available, package.AlwaysInformSpace());
     if (question.empty()) return true;
     return ConfirmYesNo(
         BoxOwner(kOwnerNone), question, LangString(package, kConfirmText, kConfirmText),

@@ -8,8 +8,10 @@
 #include "package/FileInfo.h"
 #include "package/win/Extraction.h"
 
-// True when the run may go on: no question was needed, or the user answered Yes.
-bool ConfirmTempSpace(const std::string& targetDir, const TGFileInfo& package);
+// True when the run may go on: no question was needed, or the user answered Yes;
+// `unattended`, nothing is asked and it is true when the files fit.
+bool ConfirmTempSpace(const std::string& targetDir, const TGFileInfo& package,
+                      bool unattended = false);
 
 class ExtractionPrompts final : public ExtractionHost {
   public:
@@ -22,6 +24,8 @@ class ExtractionPrompts final : public ExtractionHost {
     void ReportFolderFailure(const std::string& folder, unsigned long error) override;
     // True once the loop has ended (the main window destroyed, the loop's end requested).
     bool StopRequested() override;
+    // A quiet run.
+    bool Unattended() override;
 
     const std::string& Buttons() const { return buttons_; }
     int Charset() const { return charset_; }

@@ -21,3 +21,7 @@ KernelRun& TheRun() {
     if (!g_current) std::abort();
     return *g_current;
 }
+
+bool QuietRun() {
+    return TheRun().quiet;
+}

@@ -48,6 +48,8 @@ class KernelRun {
     uint32_t exitCode = 0;
     // The installer's run of its package has ended (its exit code is set).
     bool packageRunEnded = false;
+    // Started with "/quiet": no one is there to see a window or answer a box.
+    bool quiet = false;
 
   private:
     // What the agent asks of the kernel, given to it for the run.
@@ -79,6 +81,10 @@ inline uint32_t StubExitCode() {
 inline void SetStubExitCode(uint32_t code) {
     TheRun().exitCode = code;
 }
+// A deployment tool runs this start ("/quiet"): no window shows, each question takes
+// the answer an unattended install needs, and the waits that only give a person time
+// to read are left out.
+bool QuietRun();
 
 // No engine ran because the user cancelled: No to a question, Cancel at a volume
 // prompt, a close of the window during the work.
@@ -86,3 +92,5 @@ inline constexpr uint32_t kExitUserCancelled = 1602;
 // No engine ran because something failed: a damaged package, no engine in it, an
 // engine that could not be started, a failed download or a refused file.
 inline constexpr uint32_t kExitInstallFailure = 1603;
+// Nothing ran because the same setup file already runs.
+inline constexpr uint32_t kExitAlreadyRunning = 1618;

@@ -52,7 +52,9 @@ bool RunEngine(const std::string& targetDir, const std::string& engineName,
     GlobalAddAtomA(atomName.c_str());
     KernelHandle process(RunProgram(command, foreground ? SW_SHOW : SW_HIDE));
     ShowWindow(MainWindowHandle(), SW_HIDE);
-    WaitPumping(1000, 0);
+    // The window goes and the engine's comes up. The hand-over does not need this
+    // pause: the engine's class is looked for only once its process has ended.
+    ReaderPause(1000, 0);
     WaitForProcessEnd(process.Get());
     DWORD exitCode = 0;
     if (process && GetExitCodeProcess(process.Get(), &exitCode))
@@ -62,6 +64,9 @@ bool RunEngine(const std::string& targetDir, const std::string& engineName,
     SetStubExitCode(exitCode);
     const std::string engineClass = std::string(kEngineWindowClassPrefix) + id;
     WaitWindowGone(engineClass.c_str(), nullptr);
+    // Kept in every run, quiet or not: a program that the engine handed its work to may
+    // delete the atom and end only after its window has gone, and the folder is
+    // removed next.
     WaitPumping(1000, 0);
 
     const ATOM atom = GlobalFindAtomA(atomName.c_str());
@@ -89,12 +94,11 @@ void RunPackage(HWND mainWindow) {
         RunWebInstaller(agentName);
     } else {
         const std::string firstVolume = SwitchValue(kSpanDiskNameSwitch);
-        const bool hidden = HasSwitch(kHideSwitch) || stub.RunHidden();
         if (firstVolume.empty())
             ExtractAndRunSetup(SetupTempDir(), *TheRun().packageFile, ExePath(), agentName,
-                               CommandTail(), !hidden);
+                               CommandTail(), !HiddenRun());
         else
-            ExtractAndRunSetup(SetupTempDir(), firstVolume, agentName, CommandTail(), !hidden);
+            ExtractAndRunSetup(SetupTempDir(), firstVolume, agentName, CommandTail(), !HiddenRun());
     }
     RemoveTree(SetupTempDir(), true);
     PostQuitMessage(0);
@@ -127,15 +131,18 @@ bool ExtractAndRunSetup(const std::string& targetDirIn, ByteSource& packageFile,
     ExtractionPrompts prompts(package);
     ExtractionResult result = ExtractionResult::Cancelled;
     std::string engineName;
-    if (!foreground || ConfirmTempSpace(targetDir, package)) {
+    const bool quiet = QuietRun();
+    // A quiet run asks nothing but goes on only when the files fit.
+    if ((!foreground && !quiet) || ConfirmTempSpace(targetDir, package, quiet)) {
         if (foreground) ShowWindow(MainWindowHandle(), SW_SHOW);
-        WaitPumping(1000, 1);
+        // The window before the work, and after it the full bar.
+        ReaderPause(1000, 1);
         // A close during the wait ends the work before it starts.
         result = prompts.StopRequested() ? ExtractionResult::Stopped
                                          : ExtractPackage(packageFile, packagePath, targetDir,
                                                           agentName, MainProgressCallback, prompts,
                                                           ForcePromptEnabled(), engineName);
-        if (result != ExtractionResult::Stopped) WaitPumping(1000, 0);
+        if (result != ExtractionResult::Stopped) ReaderPause(1000, 0);
     }
     if (result == ExtractionResult::Complete && !engineName.empty() && !prompts.StopRequested()) {
         atomGone = RunEngine(targetDir, engineName, arguments, foreground);
@@ -151,16 +158,33 @@ bool ExtractAndRunSetup(const std::string& targetDirIn, ByteSource& packageFile,
         // shown), or a close right after the last file.
         SetStubExitCode(prompts.StopRequested() ? kExitUserCancelled : kExitInstallFailure);
     } else {
-        SetStubExitCode(kExitUserCancelled);
+        // No one cancels a quiet run: a space or a volume that it lacks is a failure.
+        SetStubExitCode(result == ExtractionResult::Cancelled && quiet ? kExitInstallFailure
+                                                                       : kExitUserCancelled);
     }
     temp.RemoveAltTempDir();
     return atomGone;
 }
 
+bool HiddenRun() {
+    return HasSwitch(kHideSwitch) || StubFileInfo().RunHidden() || QuietRun();
+}
+
+// A quiet run has no one to read a window, so it leaves out the fixed waits that only
+// give a person that time: the first timer tick (1 s, made 10 ms), 1 s before and 1 s
+// after the extraction, the 0.5 s at the extraction's end, 1 s after the engine's
+// start, and a web download's 1 s at its end; and it looks for the engine's end every
+// 20 ms instead of every 500. It keeps the 1 s after the engine's window has gone,
+// which the hand-over needs (see RunEngine).
+void ReaderPause(uint32_t totalMs, uint32_t stepMs) {
+    if (!QuietRun()) WaitPumping(totalMs, stepMs);
+}
+
 void WaitForProcessEnd(HANDLE process) {
     DWORD code = 0;
     do {
-        WaitPumping(500, 0);
+        // A quiet run sees the end soon: no one waits on a window, a tool on the exit code.
+        WaitPumping(QuietRun() ? 20 : 500, 0);
     } while (process && GetExitCodeProcess(process, &code) && code == STILL_ACTIVE);
 }
 

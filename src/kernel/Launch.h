@@ -22,6 +22,12 @@ bool ExtractAndRunSetup(const std::string& targetDir, const std::string& package
 bool ExtractAndRunSetup(const std::string& targetDir, ByteSource& packageFile,
                         const std::string& packagePath, const std::string& agentName,
                         const std::string& arguments, bool foreground);
+// The main window stays hidden and nothing is asked before the work: "/hide", a
+// package that runs hidden, or a quiet run.
+bool HiddenRun();
+// A wait that pumps messages and only gives a person time to read the window: left
+// out of a quiet run.
+void ReaderPause(uint32_t totalMs, uint32_t stepMs);
 // Returns when `process` has ended (or cannot be asked), pumping messages meanwhile.
 void WaitForProcessEnd(HANDLE process);
 // Text and font of the status line; right-to-left reading for Hebrew and Arabic.

@@ -43,7 +43,10 @@ void CreateControls(HWND window) {
     parts.activityBar =
         CreateChild(window, PROGRESS_CLASSA, WS_CHILD, mirrored ? 70 : 416, 20, 46, 13);
     HoldUnseenSteps(parts.progressBar, parts.activityBar);
-    SetTimer(window, kMainTimer, 1000, nullptr);
+    // The agent counts its ticks as seconds; an installer's first tick only gives the
+    // window time to come up, which no one looks at in a quiet run.
+    SetTimer(window, kMainTimer, QuietRun() && !ThisIs_AutoUpdateProg() ? USER_TIMER_MINIMUM : 1000,
+             nullptr);
     SetStatusFont(CreateFontA(-11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kDefaultFontName));
 }
 

@@ -16,11 +16,16 @@
 #include "support/win/DebugOutput.h"
 #include "support/win/SelfDelete.h"
 #include "support/win/SystemInfo.h"
+#include "ui/win/MessageBoxes.h"
 
 uint32_t StubMain() {
     const char* const commandLine = GetCommandLineA();
+    // Before the first trace line, so that the file holds the whole run.
+    CopyDebugOutputTo(SwitchValue("/log="));
     DebugPrintf("%lu ==== STUB START ====> %s<\r\n", GetCurrentProcessId(), commandLine);
     KernelRun run;
+    run.quiet = HasSwitch("/quiet");
+    SetUnattended(run.quiet);
     run.packageFile = OpenFileSource(ExePath());
     run.descriptor = TGFileInfo(*run.packageFile);
     DecideStartRoleOfThisRun();
@@ -52,7 +57,10 @@ void DoRunStubWin() {
     WriteLogf("ThisIs_X_AutoUpdate_Exe=%s", TruthText(role == StartRole::AgentCopy));
 
     // A window of our class means the same file already runs in the same role.
-    if (!FindWindowA(StubClassName().c_str(), nullptr)) {
+    if (FindWindowA(StubClassName().c_str(), nullptr)) {
+        // A deployment tool must not read this start as a done install.
+        if (role != StartRole::PlainAgent) SetStubExitCode(kExitAlreadyRunning);
+    } else {
         switch (role) {
         case StartRole::PlainAgent:
             CreateAndRun_X_Exe();

@@ -15,7 +15,6 @@
 #include "support/Lists.h"
 #include "support/Numbers.h"
 #include "support/PathText.h"
-#include "support/Switches.h"
 #include "support/TextEdit.h"
 #include "support/win/CommandLine.h"
 #include "support/win/FileIO.h"
@@ -79,7 +78,8 @@ void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
     bool declined = false; // No to the download question
     bool deleteAfter = false;
     const std::string localPath = SetTrailingBackslash(source, true) + fileName;
-    const bool hide = HasSwitch(kHideSwitch) || self.RunHidden();
+    // Hidden, the download is not asked about: it goes ahead.
+    const bool hide = HiddenRun();
     const std::string url = Concat(source, "/", fileName);
     std::string target;
 
@@ -128,10 +128,11 @@ void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
             if (errorText.empty() && !PathExists(target)) errorText = OpenFailureText(url);
         }
         if (!declined && errorText.empty()) deleteAfter = true;
+        // A person sees the bar full, then empty again.
         if (!stop.LoopEnded()) {
-            WaitPumping(300, 0);
+            ReaderPause(300, 0);
             MainProgressCallback(0, 0, 10, 0, 1, std::string());
-            WaitPumping(700, 0);
+            ReaderPause(700, 0);
         }
     }
 

@@ -123,16 +123,17 @@ def wait_until(condition, deadline=DEADLINE):
 class Run:
     """A command line running in the background; `result` once it has ended."""
 
-    def __init__(self, command_line, env=None):
+    def __init__(self, command_line, env=None, timeout=DEADLINE):
         self.result = None
+        self.timeout = timeout
         self.thread = threading.Thread(target=self._run, args=(command_line, env), daemon=True)
         self.thread.start()
 
     def _run(self, command_line, env):
-        self.result = e2ekit.run_line(command_line, timeout=DEADLINE, env=env)
+        self.result = e2ekit.run_line(command_line, timeout=self.timeout, env=env)
 
     def wait(self):
-        self.thread.join(DEADLINE + 60)
+        self.thread.join(self.timeout + 60)
         return self.result
 
 
@@ -161,28 +162,49 @@ def wait_for_box(process, timeout_ms=DEADLINE * 1000, window_class="ZMsgBox", sh
     return rc == 0
 
 
-def windows_shown_during(folder, command_line):
-    """Runs `command_line` under the test kit's window watch; (its exit code, the
-    windows that became visible meanwhile as (program, class, title))."""
-    log, ready, stop = (os.path.join(folder, n) for n in ("shown.txt", "ready.txt", "stop"))
-    for path in (log, ready, stop):
-        if os.path.exists(path):
-            os.remove(path)
-    watcher = Run(f'"{winehost.winpath(e2ekit.testkit("showwatch.exe"))}" --log '
-                  f'"{winehost.winpath(log)}" --ready "{winehost.winpath(ready)}" '
-                  f'--stop "{winehost.winpath(stop)}"')
-    try:
-        if not wait_until(lambda: os.path.exists(ready)):
+class WindowWatch:
+    """The test kit's window watch over the `with` block: afterwards `shown` holds the
+    windows that became visible meanwhile, as (program, class, title)."""
+
+    def __init__(self, folder, deadline=DEADLINE * 4):
+        self.log, self.ready, self.stop = (os.path.join(folder, n)
+                                           for n in ("shown.txt", "ready.txt", "stop"))
+        self.deadline = deadline
+        self.shown = []
+
+    def __enter__(self):
+        for path in (self.log, self.ready, self.stop):
+            if os.path.exists(path):
+                os.remove(path)
+        self.watcher = Run(f'"{winehost.winpath(e2ekit.testkit("showwatch.exe"))}" --log '
+                           f'"{winehost.winpath(self.log)}" --ready "{winehost.winpath(self.ready)}" '
+                           f'--stop "{winehost.winpath(self.stop)}" --life {self.deadline * 1000}',
+                           timeout=self.deadline)
+        if not wait_until(lambda: os.path.exists(self.ready)):
+            self._end()
             raise RuntimeError("the window watch did not come up")
+        return self
+
+    def __exit__(self, *_):
+        self._end()
+        if os.path.exists(self.log):
+            with open(self.log, "rb") as f:
+                lines = f.read().decode("latin-1").splitlines()
+            self.shown = [tuple(line.split("|", 3)[1:]) for line in lines
+                          if line.startswith("SHOWN|")]
+        return False
+
+    def _end(self):
+        open(self.stop, "w").close()
+        self.watcher.wait()
+
+
+def windows_shown_during(folder, command_line):
+    """Runs `command_line` under the window watch; (its exit code, the windows that
+    became visible meanwhile as (program, class, title))."""
+    with WindowWatch(folder) as watch:
         code, _, _ = e2ekit.run_line(command_line, timeout=DEADLINE)
-    finally:
-        open(stop, "w").close()
-    watcher.wait()
-    if not os.path.exists(log):
-        return code, []
-    with open(log, "rb") as f:
-        lines = f.read().decode("latin-1").splitlines()
-    return code, [tuple(line.split("|", 3)[1:]) for line in lines if line.startswith("SHOWN|")]
+    return code, watch.shown
 
 
 class DebugViewer:

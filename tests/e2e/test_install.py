@@ -4,7 +4,7 @@ dates in SETUP_ + the file's own number, the engine's exact command line, its fu
 damaged-file box with nothing started, a second start of the same file, hidden runs
 that show no window at all,
 the space question, two close requests during a run,
-and the trace lines reaching a debug viewer."""
+and the trace lines reaching a debug viewer and a file named by /log=."""
 import os
 import re
 import shutil
@@ -333,7 +333,7 @@ class SecondStart(unittest.TestCase):
             self.assertTrue(installkit.wait_until(
                 lambda: len(values(installkit.read_report(report), "CMDLINE")) == 1))
             code, _, _ = e2ekit.run_line(f'"{winehost.winpath(setup)}" /hide /again')
-            self.assertEqual(code, 0)
+            self.assertEqual(code, 1618)  # ERROR_INSTALL_ALREADY_RUNNING, not a done install
             trace = viewer.text()
             starts = re.findall(r"(\d+) ==== STUB START ====> .*/again<", trace)
             self.assertEqual(len(starts), 1, trace)
@@ -348,6 +348,68 @@ class SecondStart(unittest.TestCase):
             viewer.close()
         self.assertEqual(first.wait()[0], 0)
         self.assertEqual(beside.wait()[0], 0)
+
+
+class TraceLog(unittest.TestCase):
+    """/log=PATH appends the run's trace lines to PATH, one line each, in every role."""
+
+    def test_every_role_appends_its_lines_and_an_unwritable_path_fails_nothing(self):
+        folder, report = installkit.probe_folder("trace-log")
+        log = os.path.join(folder, "setup log.txt")
+        switch = f' /log="{winehost.winpath(log)}"'
+        web_real = installkit.make_setup(folder, "LogReal.exe", PRODUCT, options=[
+            "--web-pair", os.path.join(folder, "WebLog.exe"), "--web-url", "http://127.0.0.1:9"])
+        web = os.path.join(folder, "WebLog.exe")
+        installkit.own_folder_number(web)
+        # (title, setup file, its processes: a CD-spanned one relaunches a copy of itself)
+        cases = [
+            ("installer", installkit.make_setup(folder, "logged.exe", PRODUCT), 1),
+            ("web installer with its file beside it", web, 1),
+            ("relaunch from the temporary folder",
+             installkit.make_setup(folder, "LogCd.exe", {"big.bin": os.urandom(300000)},
+                                   options=["--volumes", "2", "--cd-spanned"]), 2),
+        ]
+        starts = 0
+        for title, setup, processes in cases:
+            with self.subTest(title):
+                if os.path.exists(report):
+                    os.remove(report)
+                line = f'"{winehost.winpath(setup)}" /quiet{switch}'
+                code, _, _ = e2ekit.run_line(line, timeout=installkit.DEADLINE)
+                self.assertEqual(code, 0)
+                # The relaunched copy goes on after the first process has ended.
+                self.assertTrue(installkit.wait_until(lambda: values(
+                    installkit.read_report(report), "CMDLINE")), "the engine did not run")
+                command = values(installkit.read_report(report), "CMDLINE")[0]
+                folder_gone = lambda: not os.path.exists(installkit.setup_temp_folder(setup))
+                self.assertTrue(installkit.wait_until(folder_gone))
+                with open(log, "rb") as f:
+                    text = f.read().decode("latin-1")
+                self.assertTrue(text.endswith("\r\n"))
+                lines = text.split("\r\n")
+                started = [n for n in lines if " ==== STUB START ====> " in n]
+                # Earlier runs' lines stay: each run appends.
+                self.assertEqual(len(started), starts + processes, started)
+                starts += processes
+                self.assertIn(f" ==== STUB START ====> {line}<", started[-processes])
+                ours = lines[lines.index(started[-processes]):]
+                for expected in ("========= ForegroundOp=FALSE ==========",
+                                 " ==== WinExec(Setup.exe) >>" + command + "<<"):
+                    self.assertTrue(any(expected in n for n in ours), (expected, ours))
+                self.assertEqual(len([n for n in ours if " ==== STUB END ====> " in n]),
+                                 processes, ours)
+
+        # A log that cannot be made: the run goes on as without one.
+        if os.path.exists(report):
+            os.remove(report)
+        nowhere = os.path.join(folder, "no such folder")
+        setup = installkit.make_setup(folder, "unlogged.exe", PRODUCT)
+        code, _, _ = e2ekit.run_line(f'"{winehost.winpath(setup)}" /quiet /log='
+                                     f'"{winehost.winpath(nowhere)}\\setup.log"',
+                                     timeout=installkit.DEADLINE)
+        self.assertEqual(code, 0)
+        self.assertTrue(values(installkit.read_report(report), "CMDLINE"), "the engine did not run")
+        self.assertFalse(os.path.exists(nowhere))
 
 
 if __name__ == "__main__":

@@ -2,14 +2,18 @@
 damaged package, No to the space question, a close during extraction, the engine killed,
 a full temporary drive, a cancelled volume prompt, a relaunch from the temporary folder.
 After each, the user's Temp folder holds exactly what it held before: no SETUP_ folder,
-no Y_ copy, no extracted or partial file, no helper file. The runs have a Wine world of
-their own, so that no other test's files come and go in that Temp folder meanwhile."""
+no Y_ copy, no extracted or partial file, no helper file. Each outcome runs twice: as a
+person runs it, answering its boxes, and started with /quiet as a deployment tool does,
+where no window may show at any moment, nothing asks, and the exit code tells what
+happened. The runs have a Wine world of their own, so that no other test's files come
+and go in that Temp folder, and no other test's windows show, meanwhile."""
 import os
 import shutil
 import signal
 import subprocess
 import sys
 import unittest
+from contextlib import nullcontext
 
 import e2ekit
 import installkit
@@ -21,6 +25,7 @@ sys.path.insert(0, os.path.join(e2ekit.REPO_ROOT, "tests", "stubpack"))
 import packagefile  # noqa: E402
 
 CANCELLED, FAILED = 1602, 1603
+QUIET = " /quiet"
 PRODUCT = {"readme.txt": b"Read me first\r\n", "data\\table.bin": bytes(range(256)) * 64}
 ENVIRONMENT_KEY = r"HKCU\Environment"
 
@@ -97,6 +102,7 @@ class NothingLeftBehind(unittest.TestCase):
         cls.temp = installkit.host_path("C:\\users\\%s\\Temp" % os.environ.get("USER", "root"))
         os.makedirs(cls.temp, exist_ok=True)
         cls.count = 0
+        cls.tail = ""  # the column that runs: "" or QUIET
 
     @classmethod
     def tearDownClass(cls):
@@ -107,32 +113,53 @@ class NothingLeftBehind(unittest.TestCase):
         return installkit.make_setup(self.folder, name or "s%02d.exe" % self.count, files,
                                      **options)
 
+    @property
+    def quiet(self):
+        return self.tail == QUIET
+
     def leaves_nothing(self, title, outcome, expected_code, temp=None):
-        """Runs `outcome` (it returns the kernel's exit code) and waits until the Temp
-        folder (or `temp`) is as before it."""
+        """Runs `outcome` (it returns the kernel's exit code) in each column and waits
+        until the Temp folder (or `temp`) is as before it: as a person runs it, then
+        with /quiet under the window watch, from the start until the folder is clean,
+        where no window may show. `expected_code` is the code of both columns, or a
+        pair (person, quiet); None takes any."""
         temp = temp or self.temp
-        with self.subTest(title):
-            if os.path.exists(self.report):
-                os.remove(self.report)
-            before = listing(temp)
-            code = outcome()
-            if expected_code is not None:
-                self.assertEqual(code, expected_code)
-            left = set()
+        codes = expected_code if isinstance(expected_code, tuple) else (expected_code,) * 2
+        for tail, expected in zip(("", QUIET), codes):
+            with self.subTest(title, quiet=bool(tail)):
+                NothingLeftBehind.tail = tail
+                if os.path.exists(self.report):
+                    os.remove(self.report)
+                before = listing(temp)
+                left = set()
 
-            def clean():
-                left.clear()
-                left.update(listing(temp) - before)
-                return not left
-            self.assertTrue(installkit.wait_until(clean, 60), sorted(left))
+                def clean():
+                    left.clear()
+                    left.update(listing(temp) - before)
+                    return not left
+                with installkit.WindowWatch(self.folder) if tail else nullcontext() as watch:
+                    code = outcome()
+                    is_clean = installkit.wait_until(clean, 60)
+                if expected is not None:
+                    self.assertEqual(code, expected)
+                self.assertTrue(is_clean, sorted(left))
+                if watch:
+                    self.assertEqual(watch.shown, [])
+        NothingLeftBehind.tail = ""
 
-    def run_setup(self, setup, tail=""):
-        code, _, err = installkit.Run(f'"{winehost.winpath(setup)}"{tail}').wait()
+    def command(self, setup):
+        return f'"{winehost.winpath(setup)}"{self.tail}'
+
+    def run_setup(self, setup):
+        code, _, err = installkit.Run(self.command(setup)).wait()
         return code
 
     def run_answering(self, setup, button=None):
-        """Runs the setup file and answers its message box; the box must come."""
-        run = installkit.Run(f'"{winehost.winpath(setup)}"')
+        """Runs the setup file and answers its message box; the box must come. A quiet
+        run shows none (the window watch tells)."""
+        if self.quiet:
+            return self.run_setup(setup)
+        run = installkit.Run(self.command(setup))
         box = installkit.answer_box(button, process=os.path.basename(setup))
         code, _, _ = run.wait()
         self.assertIsNotNone(box, "no message box")
@@ -155,16 +182,20 @@ class NothingLeftBehind(unittest.TestCase):
             return self.run_answering(setup)
 
         def space_question_no():
-            return self.run_answering(self.setup_file(options=["--always-inform-space"]), "&No")
+            code = self.run_answering(self.setup_file(options=["--always-inform-space"]), "&No")
+            # Quiet, nothing asks: the files fit, so the install goes on.
+            self.assertEqual(bool(installkit.read_report(self.report)), self.quiet)
+            return code
 
         def close_during_extraction():
             setup = self.setup_file(small_files(3000))
             folder = installkit.setup_temp_folder(setup)
-            run = installkit.Run(f'"{winehost.winpath(setup)}"')
+            run = installkit.Run(self.command(setup))
             self.assertTrue(installkit.wait_until(
                 lambda: os.path.isdir(folder) and len(os.listdir(folder)) >= 50),
                 "extraction did not start")
-            close_twice(setup)
+            # A quiet run's window is there, never shown, and can be closed as well.
+            close_twice(setup, shown=not self.quiet)
             return run.wait()[0]
 
         def volume_prompt_cancelled():
@@ -177,16 +208,18 @@ class NothingLeftBehind(unittest.TestCase):
         self.leaves_nothing("engine exit code 7", lambda: self.run_setup(
             self.setup_file(engine="engineprobe.exe*/ExitCode=7")), 7)
         self.leaves_nothing("damaged package", damaged, FAILED)
-        self.leaves_nothing("No to the space question", space_question_no, CANCELLED)
+        self.leaves_nothing("No to the space question", space_question_no, (CANCELLED, 0))
         self.leaves_nothing("close during extraction", close_during_extraction, CANCELLED)
-        self.leaves_nothing("cancelled volume prompt", volume_prompt_cancelled, CANCELLED)
+        # Quiet, a missing volume is a failure at once: no one could have put it there.
+        self.leaves_nothing("cancelled volume prompt", volume_prompt_cancelled,
+                            (CANCELLED, FAILED))
 
     def test_engine_killed(self):
         never = winehost.winpath(os.path.join(self.folder, "never.flag"))
         setup = self.setup_file(engine=f"engineprobe.exe*/WaitFor={never}")
 
         def killed():
-            run = installkit.Run(f'"{winehost.winpath(setup)}"')
+            run = installkit.Run(self.command(setup))
             self.assertTrue(installkit.wait_until(lambda: installkit.read_report(self.report)),
                             "the engine did not start")
             pids = engine_processes(self.prefix)
@@ -228,13 +261,16 @@ class NothingLeftBehind(unittest.TestCase):
                 setup = self.setup_file({"readme.txt": b"x", "deep.txt": b"deep"},
                                         options=["--no-checksum"])
                 rename_record(setup, "deep.txt", "d\\" * components + "deep.txt")
-                run = installkit.Run(f'"{winehost.winpath(setup)}"')
-                box = installkit.answer_box(process=os.path.basename(setup))
-                code = run.wait()[0]
-                # The failed write's box, which the long path fills.
-                self.assertIsNotNone(box, "no message box")
-                self.assertIn("CAPTION=Error", box)
-                self.assertIn("\\d\\d\\d\\d", "\n".join(box))
+                if self.quiet:
+                    code = self.run_setup(setup)
+                else:
+                    run = installkit.Run(self.command(setup))
+                    box = installkit.answer_box(process=os.path.basename(setup))
+                    code = run.wait()[0]
+                    # The failed write's box, which the long path fills.
+                    self.assertIsNotNone(box, "no message box")
+                    self.assertIn("CAPTION=Error", box)
+                    self.assertIn("\\d\\d\\d\\d", "\n".join(box))
                 self.assertFalse(os.path.exists(self.report), "the engine was started")
                 return code
             return outcome
@@ -301,15 +337,18 @@ class NothingLeftBehind(unittest.TestCase):
             own_folder_number(too_big)
 
             def drive_full(setup):
-                run = installkit.Run(f'"{winehost.winpath(setup)}"')
-                box = installkit.answer_box(process=os.path.basename(setup))
-                code = run.wait()[0]
-                text = [line.rstrip("\r") for line in box or []]
-                self.assertIn("Unable to save Extracted File!", text)
-                # The system's words for the failure of that write (Wine's text for
-                # ERROR_DISK_FULL), not those of some earlier call.
-                reason = text[text.index("Unable to save Extracted File!") + 2]
-                self.assertEqual(reason, "Disk full", text)
+                if self.quiet:
+                    code = self.run_setup(setup)
+                else:
+                    run = installkit.Run(self.command(setup))
+                    box = installkit.answer_box(process=os.path.basename(setup))
+                    code = run.wait()[0]
+                    text = [line.rstrip("\r") for line in box or []]
+                    self.assertIn("Unable to save Extracted File!", text)
+                    # The system's words for the failure of that write (Wine's text for
+                    # ERROR_DISK_FULL), not those of some earlier call.
+                    reason = text[text.index("Unable to save Extracted File!") + 2]
+                    self.assertEqual(reason, "Disk full", text)
                 # A package that is not whole on disk starts nothing.
                 self.assertFalse(os.path.exists(self.report), "the engine was started")
                 return code

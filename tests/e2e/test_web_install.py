@@ -194,7 +194,8 @@ class WebInstaller(unittest.TestCase):
 
     def test_hidden_runs_ask_nothing_and_show_no_window(self):
         for title, name, options, tail in (("/hide", "WebHide.exe", [], "/hide"),
-                                           ("runs hidden", "WebHidden.exe", ["--run-hidden"], "")):
+                                           ("runs hidden", "WebHidden.exe", ["--run-hidden"], ""),
+                                           ("/quiet", "WebQuiet.exe", [], "/quiet")):
             with self.subTest(title):
                 web, _ = self.make_pair(name, options=["--ask-before-download", *options])
                 path = winehost.winpath(web)
@@ -207,6 +208,44 @@ class WebInstaller(unittest.TestCase):
                 self.assert_engine_ran()
                 self.assert_nothing_left(web, name)
                 os.remove(self.report)
+
+    def test_quiet_failures_show_nothing_and_end_with_their_code(self):
+        # What a person is shown in a box (the tests above), a quiet run only tells by its
+        # exit code: no window of the web installer shows at any moment, nothing runs,
+        # nothing stays. The download question is answered Yes, so no connection is a
+        # failure, not a cancel.
+        def flip(path):
+            with open(path, "r+b") as f:
+                data = bytearray(f.read())
+                data[len(data) // 2] ^= 0x01
+                f.seek(0)
+                f.write(data)
+
+        refused = "http://127.0.0.1:%d" % nginxhost.free_port()
+        no_wininet = {"WINEDLLOVERRIDES": winehost.environment()["WINEDLLOVERRIDES"]
+                      + ";wininet=d"}
+        # (title, setup file, its URL or None for nginx's, what is done to the served
+        # file, extra environment)
+        cases = [
+            ("one byte changed", "QFlip.exe", None, flip, None),
+            ("missing on the server", "QGone.exe", None, os.remove, None),
+            ("refused port", "QPort.exe", refused, None, None),
+            ("no connection", "QOffline.exe", None, None, no_wininet),
+        ]
+        for title, name, url, damage, env in cases:
+            with self.subTest(title):
+                web, served = self.make_pair(name, url=url, options=["--ask-before-download"])
+                if damage:
+                    damage(served)
+                path = winehost.winpath(web)
+                with installkit.WindowWatch(self.work) as watch:
+                    code, _, _ = e2ekit.run_line(f'"{path}" /quiet', env=env)
+                self.assertEqual(code, FAILED)
+                program = os.path.basename(web).lower()
+                self.assertEqual([w for w in watch.shown if w[0].lower() == program
+                                  or w[1].lower() == path.lower()], [])
+                self.assert_nothing_ran()
+                self.assert_nothing_left(web, name)
 
     def test_no_without_a_connection_still_tells_there_is_none(self):
         # Without WinINet the kernel has no connection: the question's No does not

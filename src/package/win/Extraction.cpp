@@ -182,7 +182,9 @@ ExtractionResult ExtractVolume(ByteSource& source, const std::string& volumePath
 // Asks for the next volume until its file is there.
 ExtractionResult WaitForVolume(const std::string& volumePath, int volume, ExtractionHost& host,
                                bool forcePrompt) {
-    if (!forcePrompt && PathExists(volumePath)) return ExtractionResult::Complete;
+    const bool unattended = host.Unattended();
+    if ((!forcePrompt || unattended) && PathExists(volumePath)) return ExtractionResult::Complete;
+    if (unattended) return ExtractionResult::Cancelled;
     const bool ejected = EjectCD(volumePath);
     DebugPrintf("%lu EjectCD(%s)=%s\r\n", GetCurrentProcessId(), volumePath.c_str(),
                 TruthText(ejected));
@@ -246,6 +248,7 @@ ExtractionResult ExtractPackage(ByteSource& firstVolume, const std::string& pack
     if (result != ExtractionResult::Complete) engineName.clear();
     DebugPrintf("\r\n");
     DebugPrintf("UnCompressTime: %lu MS\r\n", GetTickCount() - start);
-    if (result != ExtractionResult::Stopped) WaitPumping(500, 50);
+    // Lets a person see the bar's end.
+    if (result != ExtractionResult::Stopped && !host.Unattended()) WaitPumping(500, 50);
     return result;
 }

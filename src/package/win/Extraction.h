@@ -24,6 +24,11 @@ class ExtractionHost {
     // True once the work must end (its window was closed): looked at whenever
     // extraction pumps messages, so it ends at its next pump.
     virtual bool StopRequested() = 0;
+    // True when no one can answer (an unattended install): a volume is then never asked
+    // for (a missing one cancels at once, without ejecting a disc, and one that is there
+    // is taken even when every volume would be asked for), and no wait is made for a
+    // person to read the progress.
+    virtual bool Unattended() { return false; }
 
   protected:
     ~ExtractionHost() = default;
@@ -33,7 +38,7 @@ enum class ExtractionResult {
     Complete,    // every volume read; the engine, if the package names one, may start
     Damaged,     // a checksum not accepted, an inflate error, a record cut short
     WriteFailed, // read to its end, but a file could not be written (reported to the host)
-    Cancelled,   // the user cancelled a volume prompt
+    Cancelled,   // the user cancelled a volume prompt, or a volume is missing unattended
     Stopped,     // the host asked to stop
 };
 

@@ -20,8 +20,10 @@ class DebugDevice {
     UINT Message() const { return message_; }
     uint16_t Source() const { return source_; }
     void SetSource(uint16_t source) { source_ = source; }
+    void SetCopyTarget(HANDLE file) { copy_.Reset(file); }
 
     void Write(std::string_view text) {
+        if (copy_) copyText_ += text;
         for (char c : text) {
             buffer_[count_++] = c;
             if (count_ == kDebugBufferSize) Flush();
@@ -41,10 +43,26 @@ class DebugDevice {
         Leave();
     }
 
+    // What is left goes to the viewer, and the whole statement to the file in one write,
+    // so that the lines of programs writing the same file do not mix.
+    void EndStatement() {
+        Flush();
+        if (!copyText_.empty()) {
+            DWORD written;
+            WriteFile(copy_.Get(), copyText_.data(), static_cast<DWORD>(copyText_.size()),
+                      &written, nullptr);
+            copyText_.clear();
+        }
+    }
+
   private:
     CRITICAL_SECTION lock_;
     UINT message_;
     uint16_t source_ = 1;
+    // Open for appending from CopyDebugOutputTo to the end of the program, and the
+    // statement's text that it is still to get.
+    FileHandle copy_;
+    std::string copyText_;
     char buffer_[kDebugBufferSize] = {};
     size_t count_ = 0;
 };
@@ -64,7 +82,7 @@ DebugStatement::DebugStatement() {
 }
 
 DebugStatement::~DebugStatement() {
-    Device().Flush();
+    Device().EndStatement();
     Device().Leave();
 }
 
@@ -104,6 +122,14 @@ void SetDebugSource(uint16_t source) {
 
 UINT DebugMessage() {
     return Device().Message();
+}
+
+void CopyDebugOutputTo(const std::string& path) {
+    // Append-only access writes every text at the end of the file, even while others
+    // write to it too (a relaunched copy, the engine given the same switch).
+    Device().SetCopyTarget(CreateFileA(path.c_str(), FILE_APPEND_DATA,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 void SendDebugText(const std::string& text) {

@@ -1,8 +1,9 @@
 // Trace text for an outside debug viewer: a top-level window of class ".ZDebug." that
 // may or may not be running. Text written to `DebugOutput` is collected in a buffer of
 // 128 characters and sent as window messages (the registered ".Z_DebugMsg." message,
-// the source number in wParam, the text as a global atom in lParam). With no viewer
-// running the text is dropped: nothing is created and nothing waits.
+// the source number in wParam, the text as a global atom in lParam), and appended to a
+// file when one is named (`CopyDebugOutputTo`). With no viewer running and no file the
+// text is dropped: nothing is created and nothing waits.
 //
 //     DebugOutput() << GetCurrentProcessId() << " download of " << url << EndLine;
 //
@@ -69,6 +70,11 @@ inline DebugStatement DebugOutput() {
 //     DebugPrintf("%lu download of %s\r\n", GetCurrentProcessId(), url.c_str());
 void DebugPrintf(const char* format, ...) STUB_PRINTF_FORMAT(1, 2);
 
+// From now on the text of every statement also goes to the end of the file at `path`
+// (made when missing; others may read and write it meanwhile), each statement in one
+// write. An empty path, or a file that cannot be opened, ends the copying and fails
+// nothing.
+void CopyDebugOutputTo(const std::string& path);
 // Sets the number sent as wParam with every text (1 until set; the kernel uses 2).
 void SetDebugSource(uint16_t source);
 // The registered ".Z_DebugMsg." message number.

@@ -11,10 +11,14 @@ constexpr uint32_t kAttentionStyle = MB_OK | MB_ICONEXCLAMATION;
 constexpr uint32_t kYesNoStyle = MB_YESNO | MB_ICONQUESTION;
 constexpr uint32_t kOkCancelStyle = MB_OKCANCEL | MB_ICONQUESTION;
 
+bool g_unattended = false;
+
 } // namespace
 
 int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption,
                    const std::string& buttons, int charset, uint32_t style, int timeoutMs) {
+    // A box that no one can answer would hold the run for ever.
+    if (g_unattended) return 0;
     const auto ownerValue = reinterpret_cast<uintptr_t>(owner);
     const BoxRequest request = PrepareBoxRequest(ownerValue, text, caption, charset, style);
     if (ownerValue < kOwnerCodeLimit) owner = GetActiveWindow();
@@ -23,6 +27,10 @@ int ShowMessageBox(HWND owner, const std::string& text, const std::string& capti
     // Lets the windows that the box covered repaint before the caller goes on.
     WaitPumping(100, 0);
     return result;
+}
+
+void SetUnattended(bool unattended) {
+    g_unattended = unattended;
 }
 
 void ErrorBox(HWND owner, const std::string& text, const std::string& caption,

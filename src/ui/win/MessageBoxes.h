@@ -19,6 +19,10 @@ inline HWND BoxOwner(BoxOwnerCode code) {
     return reinterpret_cast<HWND>(code);
 }
 
+// With no one to answer (an unattended run), no box is shown: each returns at once as
+// if no button were pressed (0; Yes/No and OK/Cancel read false). Off until set.
+void SetUnattended(bool unattended);
+
 // The box with every argument as given; returns the button code (0 for none).
 int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption,
                    const std::string& buttons, int charset, uint32_t style, int timeoutMs);

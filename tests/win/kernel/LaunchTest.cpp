@@ -21,6 +21,7 @@
 #include "paths/ExecutableExitCode.h"
 #include "support/win/FileRemoval.h"
 #include "support/win/SystemInfo.h"
+#include "ui/win/MessageBoxes.h"
 
 namespace {
 
@@ -79,21 +80,24 @@ TEST(ExtractAndRunSetup, CompletedOnlyWhenTheEngineDeletedTheAtom) {
 
 // When no engine ran, the kernel ends with 1603 for a failure and 1602 for a cancel;
 // an engine's code passes on whole, and is kept for "<LastExecutableExitCode>" (which
-// keeps its value when no engine ran).
+// keeps its value when no engine ran). A quiet run shows no box at all, and no one can
+// cancel it: a missing volume is a failure.
 TEST(ExtractAndRunSetup, ExitCodeTellsWhatHappened) {
     KernelRun run;
     struct Case {
         const char* name;
         std::function<std::string(const std::string& folder)> setup;
         uint32_t code;
-        bool box;               // the damaged-file box, answered
+        const char* box;        // the caption of the one box shown, or null
+        int slot;               // the button that answers it
+        uint32_t quietCode;     // the code of a quiet run, which shows no box
         int32_t lastExecutable; // kEarlier: unchanged
     };
     constexpr int32_t kEarlier = 7;
     const Case cases[] = {
         {"engine's code",
          [](const std::string& f) { return WriteSetup(f, "/ExitCode=0xC0000005"); }, 0xC0000005u,
-         false, -1073741819},
+         nullptr, 0, 0xC0000005u, -1073741819},
         {"damaged record",
          [](const std::string& f) {
              // Deflated: a changed byte breaks the stream (no checksum here).
@@ -103,37 +107,50 @@ TEST(ExtractAndRunSetup, ExitCodeTellsWhatHappened) {
              testfiles::WriteAll(f + "\\setup.exe", bytes);
              return f + "\\setup.exe";
          },
-         kExitInstallFailure, true, kEarlier},
+         kExitInstallFailure, "Error", 0, kExitInstallFailure, kEarlier},
         {"no engine in the package",
          [](const std::string& f) { return WriteSetup(f, "readme.txt", "read me"); },
-         kExitInstallFailure, false, kEarlier},
+         kExitInstallFailure, nullptr, 0, kExitInstallFailure, kEarlier},
         {"engine that cannot start",
          [](const std::string& f) { return WriteSetup(f, "readme.txt*", "not a program"); },
-         kExitInstallFailure, false, kEarlier},
+         kExitInstallFailure, nullptr, 0, kExitInstallFailure, kEarlier},
         {"missing setup file", [](const std::string& f) { return f + "\\none.exe"; },
-         kExitInstallFailure, true, kEarlier},
+         kExitInstallFailure, "Error", 0, kExitInstallFailure, kEarlier},
+        {"missing volume, its prompt cancelled",
+         [](const std::string& f) {
+             testfiles::WriteAll(f + "\\Setup.exe.001",
+                                 testfiles::ReadAll(testfiles::HostPath(STUB_EXTRACTION_DATA,
+                                                                        "span-setup.exe.001")));
+             return f + "\\Setup.exe.001";
+         },
+         kExitUserCancelled, "Attention", 1, kExitInstallFailure, kEarlier},
     };
     const std::string folder = TempDir(true) + "LaunchExitTest";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RemoveTree(folder, true);
-        CreateDirectoryA(folder.c_str(), nullptr);
-        const std::string setup = c.setup(folder);
-        run.exitCode = 0;
-        SetLastExecutableExitCode(kEarlier);
-        std::vector<std::string> boxes;
-        {
-            dialogtest::BoxAnswerer answerer(0);
-            ExtractAndRunSetup(folder + "\\SETUP_1", setup, "", "", false);
-            boxes = answerer.Seen();
-        }
-        EXPECT_EQ(run.exitCode, c.code);
-        EXPECT_EQ(LastExecutableExitCode(), c.lastExecutable);
-        ASSERT_EQ(boxes.size(), c.box ? 1u : 0u);
-        if (c.box) {
-            EXPECT_NE(boxes[0].find("Error|"), std::string::npos) << boxes[0];
+    for (const bool quiet : {false, true}) {
+        run.quiet = quiet;
+        SetUnattended(quiet);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (quiet ? ", quiet" : ""));
+            RemoveTree(folder, true);
+            CreateDirectoryA(folder.c_str(), nullptr);
+            const std::string setup = c.setup(folder);
+            run.exitCode = 0;
+            SetLastExecutableExitCode(kEarlier);
+            std::vector<std::string> boxes;
+            {
+                dialogtest::BoxAnswerer answerer(c.slot);
+                ExtractAndRunSetup(folder + "\\SETUP_1", setup, "", "", false);
+                boxes = answerer.Seen();
+            }
+            EXPECT_EQ(run.exitCode, quiet ? c.quietCode : c.code);
+            EXPECT_EQ(LastExecutableExitCode(), c.lastExecutable);
+            ASSERT_EQ(boxes.size(), c.box && !quiet ? 1u : 0u);
+            if (!boxes.empty()) {
+                EXPECT_EQ(boxes[0].substr(0, boxes[0].find('|')), c.box) << boxes[0];
+            }
         }
     }
+    SetUnattended(false);
     RemoveTree(folder, true);
 }
 

@@ -75,6 +75,8 @@ struct TestHost final : ExtractionHost {
         folderFailures.push_back(folder);
     }
     bool StopRequested() override { return stop(); }
+    bool unattended = false;
+    bool Unattended() override { return unattended; }
 };
 
 struct Outcome {
@@ -316,6 +318,34 @@ TEST(Extraction, VolumePromptCancelledStartsNothing) {
         EXPECT_TRUE(PathExists(scratch / "out\\big.bin")) << "the first volume is extracted";
         EXPECT_EQ(host.volumesAsked, std::vector<int>{2});
         EXPECT_EQ(g_progress.back(), (ProgressCall{1, 0, 0, 0, 1}));
+    }
+}
+
+// No one can answer: a volume that is there is taken, even when every volume would be
+// asked for; a missing one cancels at once. Nothing is asked either way.
+TEST(Extraction, UnattendedVolumesAreNeverAskedFor) {
+    const struct {
+        bool forcePrompt;
+        bool nextVolumeThere;
+        ExtractionResult result;
+    } cases[] = {{false, false, ExtractionResult::Cancelled},
+                 {true, false, ExtractionResult::Cancelled},
+                 {true, true, ExtractionResult::Complete}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.forcePrompt << c.nextVolumeThere);
+        const ScratchFolder scratch;
+        const std::string package = scratch / "Setup.exe.001";
+        WriteAll(package, ReadAll(DataPath("span-setup.exe.001")));
+        if (c.nextVolumeThere)
+            WriteAll(scratch / "Setup.exe.002", ReadAll(DataPath("span-setup.exe.002")));
+        TestHost host;
+        host.unattended = true;
+        const Outcome outcome = Extract(package, scratch / "out", host, {}, c.forcePrompt);
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(host.volumesAsked, std::vector<int>{});
+        if (c.nextVolumeThere) {
+            EXPECT_EQ(ReadAll(scratch / "out\\big.bin"), Pattern(250000));
+        }
     }
 }
 

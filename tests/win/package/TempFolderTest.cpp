@@ -237,6 +237,30 @@ TEST(TempFolder, DriveThatCannotBeAskedIsShort) {
     EXPECT_FALSE(HasRoomFor("q:\\nowhere", TGFileInfo(kNested)));
 }
 
+// Unattended, nothing is asked even where a person would be (the package always
+// informs, the space is short): the run goes on exactly when the files fit.
+TEST(TempFolder, UnattendedAsksNothingAndGoesOnWhenTheFilesFit) {
+    const struct {
+        const char* target; // null: the Temp folder
+        const std::string& package;
+        bool proceeds;
+    } cases[] = {
+        {nullptr, kSample, true}, {nullptr, kNested, true}, {"q:\\nowhere", kNested, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.target ? c.target : "Temp") + " " + c.package);
+        std::vector<std::string> seen;
+        bool proceeds = !c.proceeds;
+        {
+            BoxAnswerer answerer(0);
+            proceeds =
+                ConfirmTempSpace(c.target ? c.target : TempDir(false), TGFileInfo(c.package), true);
+            seen = answerer.Seen();
+        }
+        EXPECT_EQ(proceeds, c.proceeds);
+        EXPECT_EQ(seen, std::vector<std::string>{});
+    }
+}
+
 TEST(TempFolder, ForcePromptOnlyForExactlyOne) {
     const struct {
         const char* value; // null: no value

@@ -171,6 +171,40 @@ TEST_F(DebugOutputTest, SendDebugTextSendsOneText) {
                                      {DebugViewer::kSource, std::string(255, 'z')}}));
 }
 
+TEST_F(DebugOutputTest, CopyGoesToTheEndOfTheFileAsSent) {
+    DebugViewer viewer(folder_);
+    ASSERT_TRUE(viewer.Running());
+    const std::string path = folder_.Path() + "trace.log";
+    ASSERT_TRUE(WriteFileText(path, "earlier\r\n"));
+    CopyDebugOutputTo(path);
+    const std::string line(140, 'p'); // sent in two pieces: one line in the file
+    DebugPrintf("%s\r\n", line.c_str());
+    // Another writer meanwhile (a relaunched copy, an engine given the same file).
+    const HANDLE other =
+        CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(other, "other\r\n", 7, &written, nullptr);
+    CloseHandle(other);
+    DebugOutput() << "last" << EndLine;
+    CopyDebugOutputTo("");
+    DebugOutput() << "not copied" << EndLine;
+    EXPECT_EQ(ReadFilePart(path), "earlier\r\n" + line + "\r\nother\r\nlast\r\n");
+    // The viewer gets what it always got.
+    EXPECT_EQ(viewer.Messages().size(), 4u);
+}
+
+TEST_F(DebugOutputTest, FileThatCannotBeMadeCopiesNothingAndStopsNothing) {
+    DebugViewer viewer(folder_);
+    ASSERT_TRUE(viewer.Running());
+    const std::string folder = folder_.Path() + "no such folder";
+    CopyDebugOutputTo(folder + "\\trace.log");
+    DebugOutput() << "still sent" << EndLine;
+    EXPECT_EQ(viewer.Messages(), (std::vector<Received>{{DebugViewer::kSource, "still sent\r\n"}}));
+    EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(DebugOutputTest, WithoutViewerNothingIsSentAndNothingWaits) {
     ASSERT_TRUE(WaitUntil([] { return FindWindowA(kDebugViewerClass, nullptr) == nullptr; }))
         << "a viewer of another test is still running";
