@@ -183,20 +183,23 @@ def check_relaunch(test, setup, report_path, original=None, meanwhile=None):
     the whole relaunch; `meanwhile` acts while the copy runs. Returns the trace."""
     original = original or winehost.winpath(setup)
     folder = installkit.setup_temp_folder(setup)
-    viewer = installkit.DebugViewer(os.path.join(os.path.dirname(report_path), "trace.log"))
-    try:
-        code = run_first_level(f'"{original}" /Lang=7',
-                               os.path.join(os.path.dirname(report_path), "first-level.txt"))
-        test.assertEqual(code, 0)
-        if meanwhile:
-            meanwhile()
-        # The first process ends at once; the copy goes on and removes itself.
-        test.assertTrue(installkit.wait_until(lambda: installkit.read_report(report_path)))
-        test.assertTrue(installkit.wait_until(lambda: not os.path.exists(folder)),
-                        "the copy or its folder is left")
-        trace = viewer.text()
-    finally:
-        viewer.close()
+    # The trace of both processes from their own log, which takes whole statements: the
+    # debug viewer also receives the pieces of other tests' programs in between.
+    log = os.path.join(os.path.dirname(report_path), "relaunch.log")
+    if os.path.exists(log):
+        os.remove(log)
+    tail = f"/Lang=7 /log={winehost.winpath(log)}"
+    code = run_first_level(f'"{original}" {tail}',
+                           os.path.join(os.path.dirname(report_path), "first-level.txt"))
+    test.assertEqual(code, 0)
+    if meanwhile:
+        meanwhile()
+    # The first process ends at once; the copy goes on and removes itself.
+    test.assertTrue(installkit.wait_until(lambda: installkit.read_report(report_path)))
+    test.assertTrue(installkit.wait_until(lambda: not os.path.exists(folder)),
+                    "the copy or its folder is left")
+    with open(log, "rb") as f:
+        trace = f.read().decode("latin-1")
     report = installkit.read_report(report_path)
 
     match = re.search(r"RelaunchFromTemp >>\"([^\"]*)\" (.*)<<", trace)
@@ -204,12 +207,13 @@ def check_relaunch(test, setup, report_path, original=None, meanwhile=None):
     copy, arguments = match.groups()
     test.assertTrue(copy.upper().endswith("\\SETUP_%d\\Y_SETUP.EXE" %
                                           installkit.setup_folder_number(setup)), copy)
-    test.assertEqual(arguments, f'/Lang=7 /SpanCdLvl=2 /SpanDiskFName1="{original}.001" '
+    test.assertEqual(arguments, f'{tail} /SpanCdLvl=2 /SpanDiskFName1="{original}.001" '
                                 f'/OriginExe="{original}"')
     test.assertIn(f'==== STUB START ====> "{copy}" {arguments}<', trace)
 
     command = values(report, "CMDLINE")[0]
-    match = re.fullmatch(r'"(.*)" /Lang=7 /OriginExe="(.*)" /TH_ID=_(\d+)', command)
+    match = re.fullmatch(r'"(.*)" ' + re.escape(tail) + r' /OriginExe="(.*)" /TH_ID=_(\d+)',
+                         command)
     test.assertIsNotNone(match, command)
     test.assertEqual(match.group(2), original)
     test.assertNotIn("/SpanCdLvl", command)
