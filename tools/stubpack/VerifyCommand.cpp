@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Commands.h"
+#include "InstalledAgent.h"
 #include "Options.h"
 #include "PackageReader.h"
 #include "RecordNames.h"
@@ -33,6 +34,12 @@ Outcome CheckSum(const OpenedPackage& package) {
 }
 
 Outcome Verify(const std::string& path, int codePage, std::string& summary) {
+    // An agent that a setup wrote beside its product is checked as the kernel reads it.
+    {
+        OpenedPackage agent;
+        if (!OpenPackage(path, agent) && IsInstalledAgent(agent))
+            return VerifyInstalledAgent(agent, summary);
+    }
     VolumeSet set;
     if (auto error = OpenVolumeSet(path, set)) return error;
     if (set.launcher)
