@@ -8,14 +8,18 @@
 #include "support/TextSearch.h"
 
 bool IsInstalledAgent(const OpenedPackage& package) {
-    return package.info.IsAutoUpdateProg() && package.Records()->Next() == RecordStep::End;
+    return package.info.IsAutoUpdateProg() && package.Records()->Next() != RecordStep::Record;
 }
 
 Outcome VerifyInstalledAgent(const OpenedPackage& package, std::string& summary) {
     const std::string& path = package.path;
     const auto records = package.Records();
-    if (records->Next() != RecordStep::End || !records->Fault().empty())
-        return FaultError(path + ": damaged agent: " + records->Fault());
+    // Its header blocks run from the package start to the trailer, as the kernel reads them.
+    if (records->Next() != RecordStep::End ||
+        records->RecordsRead() != package.trailer.headerBlockCount)
+        return FaultError(path + ": damaged agent: " +
+                          (records->Fault().empty() ? "its header blocks are not all there"
+                                                    : records->Fault()));
     const TGFileInfo& info = package.info;
     const std::string agentName = info.AgentExeName();
     if (agentName.empty() || info.InfoFileName().empty())

@@ -9,7 +9,7 @@
 #include "PackageReader.h"
 #include "ToolError.h"
 
-// The package is an agent without file records.
+// The package is an agent without file records (or whose header blocks are damaged).
 bool IsInstalledAgent(const OpenedPackage& package);
 // Its header blocks, configuration and name as the kernel reads them when it starts it;
 // the summary names what it does.

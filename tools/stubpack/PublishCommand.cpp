@@ -13,6 +13,7 @@
 #include "PublicationFile.h"
 #include "Sha256.h"
 #include "SystemFiles.h"
+#include "UpdateKeys.h"
 #include "support/FilePaths.h"
 #include "support/Numbers.h"
 #include "support/TextSearch.h"
@@ -26,14 +27,16 @@ struct Agents {
     std::string updateUrl;
     std::string infoFile;
     std::string token;
-    bool signedInfo = false; // the agents have an update key
+    std::string publicKey; // their update key, or empty
+    bool signedInfo = false; // they have one
 };
 
 Outcome AgentsOf(const OpenedPackage& package, Agents& agents) {
     agents.source = package.path;
     agents.updateUrl = package.info.UpdateUrl();
     agents.infoFile = package.info.InfoFileName();
-    agents.signedInfo = !package.info.UpdatePublicKey().empty();
+    agents.publicKey = package.info.UpdatePublicKey();
+    agents.signedInfo = !agents.publicKey.empty();
     return PackageTokenOf(package.path, agents.token);
 }
 
@@ -46,11 +49,11 @@ bool NamesAPlace(const std::string& url) {
 // The update as the agents will take it: a whole package, one file, with files in it.
 Outcome CheckUpdate(const OpenedPackage& update) {
     const std::string& path = update.path;
-    if (!update.checksumAccepted)
-        return FaultError(path + ": checksum mismatch: the agents would refuse it as damaged");
     if (update.info.IsAutoUpdateProg() || update.info.IsWebInstaller())
         return UsageError(path + ": an agent or a web installer is not an update: give the "
                                  "setup file of the release");
+    if (!update.checksumAccepted)
+        return FaultError(path + ": checksum mismatch: the agents would refuse it as damaged");
     if (update.trailer.flags & (kFlagMultiVolume | kFlagCdSpanned))
         return UsageError(path + ": an update is one file; the agents download no volumes");
     if (update.Records()->Next() != RecordStep::Record)
@@ -140,11 +143,11 @@ Outcome Publish(const Arguments& arguments, size_t first) {
         publication.rolloutPercent = static_cast<int>(number);
     }
     publication.downloadUrl = options.Value("--url", agents.updateUrl);
-    while (publication.downloadUrl.size() > 1 && publication.downloadUrl.back() == '/')
-        publication.downloadUrl.pop_back();
     if (!NamesAPlace(publication.downloadUrl))
         return UsageError("publish: " + agents.source + " names no update URL (update-url): give "
                           "--url, where the release's setup file is put");
+    while (publication.downloadUrl.size() > 1 && publication.downloadUrl.back() == '/')
+        publication.downloadUrl.pop_back();
     publication.validVersions = options.Value("--valid-versions");
     if (const std::string fault = ValidVersionsFault(publication.validVersions); !fault.empty())
         return UsageError("--valid-versions: " + fault);
@@ -185,6 +188,14 @@ Outcome Publish(const Arguments& arguments, size_t first) {
     if (agents.signedInfo && key.empty())
         return UsageError("publish: the agents of " + agents.source + " take only a signed INFO "
                           "file: give --key KEY.pem, the private key of their update key");
+    std::string keyHex;
+    if (!key.empty())
+        if (auto error = ReadPublicKeyOfPrivate(key, keyHex)) return error;
+    if (agents.signedInfo) {
+        if (UpperCaseAscii(keyHex) != UpperCaseAscii(Trim(agents.publicKey)))
+            return UsageError("publish: " + key + " is not the private half of the update key of "
+                              "the agents of " + agents.source + ": they would refuse the INFO file");
+    }
     if (!key.empty()) {
         if (auto error = WriteSignedInfo(infoPath, text, true, key)) return error;
     } else {
