@@ -63,8 +63,7 @@ bool ParseDuration(std::string text, int64_t& seconds) {
 
 // --check-every and --reask-every: a duration, or the word that the agent writes as
 // `never` (and "start" as 0: a check at every start of the agent).
-Outcome DurationOption(const Options& options, const char* name, int64_t never,
-                       int64_t& seconds) {
+Outcome DurationOption(const Options& options, const char* name, int64_t never, int64_t& seconds) {
     if (!options.Has(name)) return std::nullopt;
     const std::string text = options.Value(name);
     const std::string upper = UpperCaseAscii(Trim(text));
@@ -148,8 +147,8 @@ Outcome WriteAgentSettings(const Arguments& arguments, size_t first) {
 
     // The values given here in the code page of the texts, as the agent shows them.
     const std::pair<const char*, std::string*> given[] = {
-        {"--program-name", &settings.programName}, {"--target-dir", &settings.targetDir},
-        {"--shared-dir", &settings.sharedDir},     {"--aux-dir", &settings.auxiliaryDir},
+        {"--program-name", &settings.programName},  {"--target-dir", &settings.targetDir},
+        {"--shared-dir", &settings.sharedDir},      {"--aux-dir", &settings.auxiliaryDir},
         {"--start-up-link", &settings.startUpLink}, {"--check-link", &settings.checkForUpdateLink},
     };
     for (const auto& [name, value] : given) {

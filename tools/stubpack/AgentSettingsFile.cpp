@@ -28,27 +28,34 @@ const Text kTexts[] = {
     {kMsgBox, "FontName", "Tahoma"},
     {kMsgBox, "FontSize", "8"},
     // A check that the user asked for found no connection (the system's reason follows).
-    {kAutoUpdate, "s2", "No connection to the Internet was found, so no new version of {name} "
-                        "could be looked for."},
+    {kAutoUpdate, "s2",
+     "No connection to the Internet was found, so no new version of {name} "
+     "could be looked for."},
     {kAutoUpdate, "s3", "The download of the new version of {name} was stopped."},
     // After the path of the missing or failed file.
     {kAutoUpdate, "s4", "The new version of {name} is not there."},
-    {kAutoUpdate, "s5", "The new version of {name} could not be downloaded. Please try again "
-                        "later."},
+    {kAutoUpdate, "s5",
+     "The new version of {name} could not be downloaded. Please try again "
+     "later."},
     // The offer: s11, then one of s12, s13, s18, s19.
     {kAutoUpdate, "s11", "A new version of <B>{name}</B> is available."},
     {kAutoUpdate, "s12", "<P><P>Do you want to download and install it now?"},
-    {kAutoUpdate, "s13", "<P><P>Do you want to download it now? You will be asked before it is "
-                         "installed."},
+    {kAutoUpdate, "s13",
+     "<P><P>Do you want to download it now? You will be asked before it is "
+     "installed."},
     {kAutoUpdate, "s18", "<P><P>It will now be downloaded and installed."},
-    {kAutoUpdate, "s19", "<P><P>It will now be downloaded; you will be asked before it is "
-                         "installed."},
-    {kAutoUpdate, "s14", "The new version of {name} has been downloaded.<P><P>Do you want to "
-                         "install it now?"},
-    {kAutoUpdate, "s20", "The new version of {name} has been downloaded and will now be "
-                         "installed."},
-    {kAutoUpdate, "s15", "Please close {name}, so that its new version can be installed, then "
-                         "press OK."},
+    {kAutoUpdate, "s19",
+     "<P><P>It will now be downloaded; you will be asked before it is "
+     "installed."},
+    {kAutoUpdate, "s14",
+     "The new version of {name} has been downloaded.<P><P>Do you want to "
+     "install it now?"},
+    {kAutoUpdate, "s20",
+     "The new version of {name} has been downloaded and will now be "
+     "installed."},
+    {kAutoUpdate, "s15",
+     "Please close {name}, so that its new version can be installed, then "
+     "press OK."},
     // The end of the installation: s16, with s17 when the question is a restart.
     {kAutoUpdate, "s16", "The new version of {name} has been installed."},
     {kAutoUpdate, "s17", "<P><P>Do you want to start {name} again now?"},

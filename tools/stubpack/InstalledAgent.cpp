@@ -17,9 +17,9 @@ Outcome VerifyInstalledAgent(const OpenedPackage& package, std::string& summary)
     // Its header blocks run from the package start to the trailer, as the kernel reads them.
     if (records->Next() != RecordStep::End ||
         records->RecordsRead() != package.trailer.headerBlockCount)
-        return FaultError(path + ": damaged agent: " +
-                          (records->Fault().empty() ? "its header blocks are not all there"
-                                                    : records->Fault()));
+        return FaultError(
+            path + ": damaged agent: " +
+            (records->Fault().empty() ? "its header blocks are not all there" : records->Fault()));
     const TGFileInfo& info = package.info;
     const std::string agentName = info.AgentExeName();
     if (agentName.empty() || info.InfoFileName().empty())
@@ -31,9 +31,9 @@ Outcome VerifyInstalledAgent(const OpenedPackage& package, std::string& summary)
     if (!key.empty() && !ParseHexBytes(key, 64, keyBytes))
         return FaultError(path + ": its update key is damaged: it would refuse every INFO file");
 
-    summary = path + ": OK: an installed agent, no files; it fetches " +
-              info.UpdateUrl() + "/" + info.InfoFileName() + (key.empty() ? "" : " (signed)") +
-              " and reads " + info.SettingsFileName() + " beside it";
+    summary = path + ": OK: an installed agent, no files; it fetches " + info.UpdateUrl() + "/" +
+              info.InfoFileName() + (key.empty() ? "" : " (signed)") + " and reads " +
+              info.SettingsFileName() + " beside it";
     // Which role the name gives it (the plain agent starts its "X_" copy).
     const std::string name = FileNameOf(path);
     if (SameTextTrimmed(name, AgentCopyName(agentName)))

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Commands.h"
-#include "IniText.h"
 #include "InfoSigning.h"
+#include "IniText.h"
 #include "Options.h"
 #include "Sha256.h"
 #include "UpdateKeys.h"

@@ -5,10 +5,8 @@
 #include "support/Numbers.h"
 
 const ShutDownMethodName kShutDownMethods[5] = {
-    {"ask", "Issue a Message Box"},
-    {"close", "Using WM_CLOSE"},
-    {"quit", "Using WM_QUIT"},
-    {"terminate", "Using Terminate Process"},
+    {"ask", "Issue a Message Box"}, {"close", "Using WM_CLOSE"},
+    {"quit", "Using WM_QUIT"},      {"terminate", "Using Terminate Process"},
     {"none", "Don't Shut Down"},
 };
 
@@ -36,8 +34,7 @@ std::vector<IniEntry> PublicationEntries(const Publication& p) {
         entries.push_back({kNewSetup, "RunningProcess", p.runningProcess});
     if (!p.shutDownMethod.empty())
         entries.push_back({kNewSetup, "ShutDownMethod", p.shutDownMethod});
-    if (!p.validVersions.empty())
-        entries.push_back({kNewSetup, "ValidVersions", p.validVersions});
+    if (!p.validVersions.empty()) entries.push_back({kNewSetup, "ValidVersions", p.validVersions});
     const std::pair<const char*, bool> flags[] = {
         {"RequestConfirmationBeforeDownload", p.confirmDownload},
         {"RequestConfirmationBeforeDownloadForce", p.downloadNoticeOnly},

@@ -27,7 +27,7 @@ struct Agents {
     std::string updateUrl;
     std::string infoFile;
     std::string token;
-    std::string publicKey; // their update key, or empty
+    std::string publicKey;   // their update key, or empty
     bool signedInfo = false; // they have one
 };
 
@@ -65,8 +65,8 @@ Outcome ParsedNumber(const Options& options, const char* name, int64_t low, int6
                      int64_t& number) {
     const auto value = ParseInt64(options.Value(name));
     if (!value || *value < low || *value > high)
-        return UsageError(std::string(name) + ": a whole number from " + DecimalText(low) +
-                          " to " + DecimalText(high) + ", not \"" + options.Value(name) + "\"");
+        return UsageError(std::string(name) + ": a whole number from " + DecimalText(low) + " to " +
+                          DecimalText(high) + ", not \"" + options.Value(name) + "\"");
     number = *value;
     return std::nullopt;
 }
@@ -84,16 +84,15 @@ Outcome ShutDownMethod(const Options& options, std::string& text) {
 
 Outcome Publish(const Arguments& arguments, size_t first) {
     Options options;
-    const char* const flags[] = {"--confirm-download", "--notice-download", "--confirm-install",
-                                 "--notice-install",   "--background",      "--inform-finish",
-                                 "--restart",          "--remove-start-up-link",
-                                 "--remove-check-link"};
+    const char* const flags[] = {
+        "--confirm-download", "--notice-download",      "--confirm-install",
+        "--notice-install",   "--background",           "--inform-finish",
+        "--restart",          "--remove-start-up-link", "--remove-check-link"};
     std::vector<OptionRule> rules = {
-        {"--version", "", true},        {"--output", "-o", true},     {"--url", "", true},
-        {"--stamp", "", true},          {"--program-name", "", true}, {"--running-process", "", true},
-        {"--shut-down", "", true},      {"--valid-versions", "", true},
-        {"--rollout-percent", "", true}, {"--key", "", true},          {"--from", "", true},
-        {"--token", "", true},
+        {"--version", "", true},   {"--output", "-o", true},       {"--url", "", true},
+        {"--stamp", "", true},     {"--program-name", "", true},   {"--running-process", "", true},
+        {"--shut-down", "", true}, {"--valid-versions", "", true}, {"--rollout-percent", "", true},
+        {"--key", "", true},       {"--from", "", true},           {"--token", "", true},
     };
     for (const char* flag : flags)
         rules.push_back({flag, "", false});
@@ -144,7 +143,8 @@ Outcome Publish(const Arguments& arguments, size_t first) {
     }
     publication.downloadUrl = options.Value("--url", agents.updateUrl);
     if (!NamesAPlace(publication.downloadUrl))
-        return UsageError("publish: " + agents.source + " names no update URL (update-url): give "
+        return UsageError("publish: " + agents.source +
+                          " names no update URL (update-url): give "
                           "--url, where the release's setup file is put");
     while (publication.downloadUrl.size() > 1 && publication.downloadUrl.back() == '/')
         publication.downloadUrl.pop_back();
@@ -163,10 +163,14 @@ Outcome Publish(const Arguments& arguments, size_t first) {
             return UsageError(std::string(name) + ": not a text of code page 1252 on one line");
         *value = *converted;
     }
-    bool* const switches[] = {&publication.confirmDownload,    &publication.downloadNoticeOnly,
-                              &publication.confirmInstall,     &publication.installNoticeOnly,
-                              &publication.background,         &publication.informFinish,
-                              &publication.restartProcess,     &publication.removeStartUpShortcut,
+    bool* const switches[] = {&publication.confirmDownload,
+                              &publication.downloadNoticeOnly,
+                              &publication.confirmInstall,
+                              &publication.installNoticeOnly,
+                              &publication.background,
+                              &publication.informFinish,
+                              &publication.restartProcess,
+                              &publication.removeStartUpShortcut,
                               &publication.removeCheckForUpdateShortcut};
     for (size_t i = 0; i < std::size(flags); ++i)
         *switches[i] = options.Has(flags[i]);
@@ -177,7 +181,8 @@ Outcome Publish(const Arguments& arguments, size_t first) {
         return UsageError(update.path + ": the agents take updates below 2 GiB");
     if (auto error = Sha256OfFile(update.path, publication.updateSha256)) return error;
     if (agents.infoFile.empty() && !options.Has("--output"))
-        return UsageError("publish: " + agents.source + " names no INFO file (info-file): give "
+        return UsageError("publish: " + agents.source +
+                          " names no INFO file (info-file): give "
                           "--output");
     const std::string infoPath =
         options.Value("--output", JoinPath(FolderOf(update.path), agents.infoFile));
@@ -186,15 +191,18 @@ Outcome Publish(const Arguments& arguments, size_t first) {
     const std::string text = ComposeIniText(entries);
     const std::string key = options.Value("--key");
     if (agents.signedInfo && key.empty())
-        return UsageError("publish: the agents of " + agents.source + " take only a signed INFO "
+        return UsageError("publish: the agents of " + agents.source +
+                          " take only a signed INFO "
                           "file: give --key KEY.pem, the private key of their update key");
     std::string keyHex;
     if (!key.empty())
         if (auto error = ReadPublicKeyOfPrivate(key, keyHex)) return error;
     if (agents.signedInfo) {
         if (UpperCaseAscii(keyHex) != UpperCaseAscii(Trim(agents.publicKey)))
-            return UsageError("publish: " + key + " is not the private half of the update key of "
-                              "the agents of " + agents.source + ": they would refuse the INFO file");
+            return UsageError("publish: " + key +
+                              " is not the private half of the update key of "
+                              "the agents of " +
+                              agents.source + ": they would refuse the INFO file");
     }
     if (!key.empty()) {
         if (auto error = WriteSignedInfo(infoPath, text, true, key)) return error;
@@ -206,8 +214,9 @@ Outcome Publish(const Arguments& arguments, size_t first) {
     }
     const std::string signature = SignaturePathOf(infoPath);
     if (key.empty() && FileExists(signature))
-        std::fprintf(stderr, "stubpack: warning: %s is left from before and does not sign the new "
-                             "%s\n",
+        std::fprintf(stderr,
+                     "stubpack: warning: %s is left from before and does not sign the new "
+                     "%s\n",
                      signature.c_str(), infoPath.c_str());
     if (!key.empty() && !agents.signedInfo)
         std::fprintf(stderr,
@@ -227,8 +236,9 @@ Outcome Publish(const Arguments& arguments, size_t first) {
                      agents.updateUrl.c_str(), agents.infoFile.c_str());
 
     std::printf("%s: version %d, stamp %s: %s, %lld bytes, SHA-256 %s\n", infoPath.c_str(),
-                publication.version, FindIniEntry(entries, "NewSetup", "Stamp")->c_str(), publication.updateName.c_str(),
-                static_cast<long long>(publication.updateSize), publication.updateSha256.c_str());
+                publication.version, FindIniEntry(entries, "NewSetup", "Stamp")->c_str(),
+                publication.updateName.c_str(), static_cast<long long>(publication.updateSize),
+                publication.updateSha256.c_str());
     if (!key.empty()) std::printf("%s: its signature\n", signature.c_str());
     const std::string infoFiles =
         FileNameOf(infoPath) + (key.empty() ? "" : " and " + FileNameOf(signature));

@@ -22,10 +22,9 @@ void ExpectReadsBack(const std::vector<IniEntry>& entries) {
 
 TEST(ReleaseFiles, ValuesReadBackAsTheyWereGiven) {
     // Values that a reader trims or unquotes, and those it leaves alone.
-    const char* const values[] = {"plain",     " on the Internet", " now?", "trailing ",
-                                  "\"quoted\"", "\"",               "a\"b",  "\"lead",
-                                  "=x",        ";not a comment",   "[x]",   "",
-                                  "\t tab"};
+    const char* const values[] = {
+        "plain", " on the Internet", " now?", "trailing ", "\"quoted\"", "\"", "a\"b", "\"lead",
+        "=x",    ";not a comment",   "[x]",   "",          "\t tab"};
     std::vector<IniEntry> entries;
     int n = 0;
     for (const char* value : values)
@@ -103,9 +102,9 @@ TEST(ReleaseFiles, ValidVersionsAreWhatTheAgentMatches) {
         const char* list;
         bool valid;
     } cases[] = {
-        {"", true},    {"4", true},     {"3,4,15", true}, {"3, 4", false}, {"3,,4", false},
-        {",3", false}, {"3,", false},   {"04", false},    {"0", false},    {"-1", false},
-        {"3;4", false}, {"1234567", true},
+        {"", true},      {"4", true},   {"3,4,15", true}, {"3, 4", false},
+        {"3,,4", false}, {",3", false}, {"3,", false},    {"04", false},
+        {"0", false},    {"-1", false}, {"3;4", false},   {"1234567", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ValidVersionsFault(c.list).empty(), c.valid) << '"' << c.list << '"';
