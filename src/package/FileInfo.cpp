@@ -79,7 +79,11 @@ std::string TGFileInfo::InfoFileName() const {
 }
 
 std::string TGFileInfo::SettingsFileName() const {
-    return FileBaseName(InfoFileName(), true) + ".original";
+    return SettingsFileNameOf(ListItem(configurationBlock_, kInfoFileField));
+}
+
+std::string SettingsFileNameOf(std::string_view infoField) {
+    return FileBaseName(FileNamePart(infoField), true) + ".original";
 }
 
 std::string TGFileInfo::AgentExeName() const {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "package/ByteSource.h"
 #include "package/Trailer.h"
@@ -95,6 +96,10 @@ enum WebField {
     kWebFileSizeField,
     kWebFileSha256Field
 };
+// The ORIGINAL file's name for configuration field 1 `infoField`: its file-name part
+// without any extension, + ".original" (Product.v2.info gives Product.original).
+std::string SettingsFileNameOf(std::string_view infoField);
+
 // The fields that every configuration and web block has; stubpack adds the update key
 // to a configuration block when it is given one (kUpdatePublicKeyField), and the pin to
 // the web block of a web pair (kWebFileSha256Field).

@@ -187,3 +187,17 @@ def with_checksum(data):
     changed = bytearray(data)
     struct.pack_into("<I", changed, t["end"] - 74 + 16, checksum(bytes(changed)))
     return bytes(changed)
+
+
+def installed_agent(setup):
+    """The agent that the kernel writes beside a product from the bytes of its setup file:
+    the bytes before the first file record, the end pointer's low word cleared, and the
+    trailer again with the agent byte set and its size 74."""
+    t = trailer_fields(setup)
+    spans = record_spans(setup)
+    head = bytearray(setup[:spans[0][0] if spans else t["end"] - t["size"]])
+    head[252:256] = bytes(4)
+    trailer = bytearray(setup[t["end"] - t["size"]:t["end"] - t["size"] + 74])
+    trailer[69] = 1
+    struct.pack_into("<I", trailer, 70, 74)
+    return bytes(head + trailer)

@@ -364,6 +364,43 @@ class SignInfoTest(UpdateKeysTest):
                           "stub.exe"])
 
 
+@unittest.skipIf(sp.UNDER_WINE, "the Windows stubpack has no update keys")
+class PublishSignedTest(UpdateKeysTest):
+    def test_the_info_file_of_a_release_is_signed_with_the_agents_key(self):
+        pub, key = self.path("pub.pem"), self.path("key.pem")
+        run("keygen", pub, key, check=0)
+        _, other_key = infosigning.key_pair(self.dir, "other")
+        first, update = self.path("App-1.exe"), self.path("release", "App-2.exe")
+        os.makedirs(self.path("release"))
+        for setup in (first, update):
+            self.build(setup, "--update-key", pub, "--update-url", "http://localhost/u",
+                       "--token", "t")
+        info = self.path("release", "Product.info")
+        # (case, options, exit status, message): the INFO file is written only when signed
+        # with the private half of the agents' key.
+        cases = [
+            ("no key", (), 2, "take only a signed INFO file: give --key"),
+            ("another key", ("--key", other_key), 2, "is not the private half"),
+            ("a public key", ("--key", pub), 2, "not a PEM P-256 private key"),
+            ("the agents' key", ("--key", key), 0, "its signature"),
+        ]
+        for name, options, code, message in cases:
+            with self.subTest(name):
+                _, out, err = run("publish", update, "--version", "2", "--from", first, *options,
+                                  check=code)
+                self.assertIn(message, out + err)
+                self.assertEqual(os.path.exists(info), code == 0)
+                self.assertEqual(os.path.exists(info + ".sig"), code == 0)
+        signature = read(info + ".sig").decode().strip()
+        self.assertTrue(infosigning.verify(pub, info, signature))
+        self.assertIn(("SHA256OfUpdateFile=" + sha256(update)).encode(), read(info))
+        # Published again unsigned, the old signature is left and said to be stale.
+        self.build(self.path("Plain.exe"), "--update-url", "http://localhost/u", "--token", "t")
+        _, _, err = run("publish", update, "--version", "2", "--from", self.path("Plain.exe"),
+                        check=0)
+        self.assertIn(".sig is left from before", err)
+
+
 @unittest.skipUnless(sp.UNDER_WINE, "for the Windows stubpack")
 class WindowsStubpackTest(UpdateKeysTest):
     def test_each_key_command_says_it_is_not_there(self):
@@ -384,6 +421,14 @@ class WindowsStubpackTest(UpdateKeysTest):
         self.assertEqual(sorted(os.listdir(self.dir)), ["Product.info", "product", "pub.pem",
                                                         "stub.exe"])
         self.assertEqual(read(info), b"[NewSetup]\r\n")
+
+    def test_publish_says_it_cannot_sign(self):
+        setup = self.path("App-2.exe")
+        self.build(setup, "--update-url", "http://localhost/u", "--token", "t", check=0)
+        _, _, err = run("publish", setup, "--version", "2", "--key", self.path("key.pem"),
+                        check=2)
+        self.assertIn("publish --key: update keys are not in the Windows stubpack", err)
+        self.assertFalse(os.path.exists(self.path("Product.info")))
 
 
 if __name__ == "__main__":

@@ -13,17 +13,6 @@
 
 namespace {
 
-// The package token of a setup file, as an agent built from it reads its own.
-Outcome TokenOfSetup(const std::string& path, std::string& token) {
-    OpenedPackage package;
-    if (auto error = OpenPackage(path, package)) return error;
-    token = package.info.PackageToken();
-    // A stored token that does not unscramble reads as a new random number each time.
-    if (token != package.info.PackageToken())
-        return FaultError(path + ": its package token is damaged or missing");
-    return std::nullopt;
-}
-
 Outcome Inform(const Arguments& arguments, size_t first) {
     Options options;
     if (auto error = options.Parse(arguments, first,
@@ -49,7 +38,7 @@ Outcome Inform(const Arguments& arguments, size_t first) {
         return UsageError(options.Value("--body") + ": cannot read");
     std::string token = options.Value("--token");
     if (options.Has("--from"))
-        if (auto error = TokenOfSetup(options.Value("--from"), token)) return error;
+        if (auto error = PackageTokenOf(options.Value("--from"), token)) return error;
     if (token.empty()) return UsageError("inform: the token is empty; no agent has that token");
 
     // A notice already published is never replaced by accident.

@@ -121,3 +121,51 @@ std::string WithIniValue(std::string_view text, std::string_view section, std::s
     changed.insert(at, after.endSize == 0 ? end + newLine : newLine + end);
     return changed;
 }
+
+namespace {
+
+bool IsIniBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// As the value reads back through the profile functions.
+std::string QuotedIfNeeded(const std::string& value) {
+    if (value.empty()) return value;
+    const bool trimmed = IsIniBlank(value.front()) || IsIniBlank(value.back());
+    const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+    return trimmed || quoted ? "\"" + value + "\"" : value;
+}
+
+} // namespace
+
+std::string ComposeIniText(const std::vector<IniEntry>& entries) {
+    std::vector<std::string> sections;
+    for (const IniEntry& entry : entries) {
+        bool known = false;
+        for (const std::string& section : sections)
+            known = known || SameTextTrimmed(section, entry.section);
+        if (!known) sections.push_back(entry.section);
+    }
+    std::string text;
+    for (const std::string& section : sections) {
+        if (!text.empty()) text += "\r\n";
+        text += "[" + section + "]\r\n";
+        for (const IniEntry& entry : entries)
+            if (SameTextTrimmed(entry.section, section))
+                text += entry.key + "=" + QuotedIfNeeded(entry.value) + "\r\n";
+    }
+    return text;
+}
+
+std::string IniValueFault(std::string_view value) {
+    if (value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos) return {};
+    return "a line end or a zero byte cannot be part of an INI value";
+}
+
+std::string* FindIniEntry(std::vector<IniEntry>& entries, std::string_view section,
+                          std::string_view key) {
+    for (IniEntry& entry : entries)
+        if (SameTextTrimmed(entry.section, section) && SameTextTrimmed(entry.key, key))
+            return &entry.value;
+    return nullptr;
+}

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "Commands.h"
+#include "InfoSigning.h"
 #include "IniText.h"
 #include "Options.h"
-#include "OutputFile.h"
 #include "Sha256.h"
 #include "UpdateKeys.h"
 #include "WholeFile.h"
@@ -84,31 +84,16 @@ Outcome SignInfo(const Arguments& arguments, size_t first) {
     const std::string& infoPath = options.Positionals()[0];
     std::string original;
     if (!ReadWholeFile(infoPath, original)) return UsageError(infoPath + ": cannot read");
-    // What is signed is the completed file; nothing is written until both it and its
-    // signature are ready, so a failure leaves every file as it was.
+    // What is signed is the completed file.
     std::string bytes = original;
     std::vector<std::string> pinned;
     if (auto error = WithPins(options, infoPath, bytes, pinned)) return error;
-    std::string signature;
-    if (auto error = SignWithUpdateKey(options.Value("--key"), bytes, signature)) return error;
-    const std::string signaturePath = infoPath + ".sig";
-    OutputFile infoOut;
-    if (bytes != original) {
-        if (auto error = infoOut.Open(infoPath)) return error;
-        if (auto error = infoOut.Write(bytes)) return error;
-        if (auto error = infoOut.Finish()) return error;
-    }
-    OutputFile out;
-    if (auto error = out.Open(signaturePath)) return error;
-    if (auto error = out.Write(signature + "\n")) return error;
-    if (auto error = out.Finish()) return error;
-    if (bytes != original)
-        if (auto error = infoOut.Commit()) return error;
-    if (auto error = out.Commit()) return error;
+    if (auto error = WriteSignedInfo(infoPath, bytes, bytes != original, options.Value("--key")))
+        return error;
     for (const std::string& pin : pinned)
         std::printf("%s: %s\n", infoPath.c_str(), pin.c_str());
     std::printf("%s: the signature of %s (%zu bytes); publish both side by side\n",
-                signaturePath.c_str(), infoPath.c_str(), bytes.size());
+                SignaturePathOf(infoPath).c_str(), infoPath.c_str(), bytes.size());
     return std::nullopt;
 }
 

@@ -21,6 +21,16 @@ Outcome OpenPackage(const std::string& path, OpenedPackage& package) {
     return std::nullopt;
 }
 
+Outcome PackageTokenOf(const std::string& path, std::string& token) {
+    OpenedPackage package;
+    if (auto error = OpenPackage(path, package)) return error;
+    token = package.info.PackageToken();
+    // A stored token that does not unscramble reads as a new random number each time.
+    if (token != package.info.PackageToken())
+        return FaultError(path + ": its package token is damaged or missing");
+    return std::nullopt;
+}
+
 Outcome OpenVolumeSet(const std::string& path, VolumeSet& set) {
     set = VolumeSet{};
     OpenedPackage first;

@@ -30,6 +30,10 @@ struct OpenedPackage {
 // a fault.
 Outcome OpenPackage(const std::string& path, OpenedPackage& package);
 
+// The package token of a setup file (or of an agent), as an agent built from it reads
+// its own; a fault when it is damaged or missing.
+Outcome PackageTokenOf(const std::string& path, std::string& token);
+
 // The files of a package: one setup file, or the volumes of a set, found as the kernel
 // finds them: while a volume's trailer says that another follows, BASE.002, BASE.003
 // ... (BASE: the first volume's path without a final ".001"). Given the launcher of a

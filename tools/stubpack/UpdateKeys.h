@@ -19,6 +19,10 @@ Outcome WriteUpdateKeyPair(const std::string& publicPath, const std::string& pri
 // usage error that names the file.
 Outcome ReadUpdatePublicKey(const std::string& path, std::string& keyHex);
 
+// X||Y of the public half of the P-256 private key in the PEM file at `privatePath`, as
+// ReadUpdatePublicKey gives it. A file that is not one is a usage error naming it.
+Outcome ReadPublicKeyOfPrivate(const std::string& privatePath, std::string& keyHex);
+
 // r||s, 128 lower-case hex digits, of `bytes` signed with the P-256 private key in the
 // PEM file at `privatePath`. A key file that is not one is a usage error naming it.
 Outcome SignWithUpdateKey(const std::string& privatePath, const std::string& bytes,

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "Commands.h"
+#include "InstalledAgent.h"
 #include "Options.h"
 #include "PackageReader.h"
 #include "RecordNames.h"
@@ -61,6 +62,12 @@ void WarnIfUnchecked(const OpenedPackage& volume, const RecordInfo& record, int6
 }
 
 Outcome Verify(const std::string& path, int codePage, std::string& summary) {
+    // An agent that a setup wrote beside its product is checked as the kernel reads it.
+    {
+        OpenedPackage agent;
+        if (!OpenPackage(path, agent) && IsInstalledAgent(agent))
+            return VerifyInstalledAgent(agent, summary);
+    }
     VolumeSet set;
     if (auto error = OpenVolumeSet(path, set)) return error;
     if (set.launcher)

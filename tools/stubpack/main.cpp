@@ -24,7 +24,9 @@ usage:
                                           (setup.ini), never over an existing file
   stubpack info SETUP.exe                 everything the package's descriptor holds
   stubpack list SETUP.exe                 its files, with sizes and dates
-  stubpack verify SETUP.exe               checksum, magic, every record readable
+  stubpack verify SETUP.exe               checksum, magic, every record readable; of
+                                          an agent that a setup wrote beside its
+                                          product (no files), what the kernel reads
   stubpack extract SETUP.exe [-o DIR]     its files, with their dates, into DIR (default .)
   stubpack keygen PUB.pem KEY.pem         a new update key pair (ECDSA P-256, PEM); KEY.pem
                                           is readable by its owner alone; never over an
@@ -51,6 +53,52 @@ usage:
                                           --scrambled stores it in the "Scrambled=01"
                                           form; never over an existing file without
                                           --force
+  stubpack agent-settings [PROJECT.ini | SETUP.exe] --program-name NAME --version N
+                  [-o DIR] [--info-file NAME] [--target-dir DIR] [--shared-dir DIR]
+                  [--aux-dir DIR] [--check-every TIME] [--reask-every TIME]
+                  [--start-up-link PATH] [--check-link PATH] [--texts FILE]
+                                          writes DIR/NAME.original (DIR default .), the
+                                          file a product's setup installs beside the
+                                          agent: the installed version, the folders
+                                          (TargetDir is <InstallDir>), the shortcuts an
+                                          update may remove, the schedule (--check-every:
+                                          1d by default, seconds or 30m, 12h, 7d; start:
+                                          at every start of the agent; never: only when
+                                          asked with /TEST=2; --reask-every: 7d, an offer
+                                          refused is made again; never), and every text
+                                          of the agent's boxes in English, naming the
+                                          product. Its name comes from the agent's INFO
+                                          file (info-file of the project file or setup
+                                          file, or --info-file). --texts: a language file
+                                          (as --lang) with texts of your own: s2 to s35,
+                                          BtnText, Error, Confirm, Attention, Charset,
+                                          FontName, FontSize
+  stubpack publish SETUP.exe --version N [--from FIRST.exe | --token TEXT]
+                  [--key KEY.pem] [-o INFO] [--url URL] [--stamp N]
+                  [--program-name NAME] [--running-process PATH]
+                  [--shut-down ask|close|quit|terminate|none] [--valid-versions 3,4]
+                  [--rollout-percent N] [--confirm-download] [--notice-download]
+                  [--confirm-install] [--notice-install] [--background]
+                  [--inform-finish] [--restart] [--remove-start-up-link]
+                  [--remove-check-link]
+                                          writes the INFO file of a release beside
+                                          SETUP.exe (named as the agents fetch it), and
+                                          with --key its signature: version N, a stamp
+                                          made from the rest (any change is offered
+                                          again), SETUP.exe's name, size and SHA-256
+                                          pin, from --url (default: the update-url).
+                                          --from (a setup file or agent of the installed
+                                          product) or --token: SETUP.exe must carry that
+                                          token, and --from's agents say where they look
+                                          and whether they demand a signature.
+                                          --running-process (with path macros, as
+                                          <InstallDir>\MyApp.exe) is stopped as
+                                          --shut-down says, and with --restart started
+                                          again. --confirm-*: ask before the download or
+                                          the installation (--notice-*: only tell);
+                                          --background: no setup window; --inform-finish:
+                                          say when it is installed; --remove-*: the
+                                          product's shortcuts go with a successful update
   stubpack --version
   Given the first volume of a set (or a CD-spanned launcher), info, list, verify and
   extract read all its volumes.
@@ -180,5 +228,7 @@ int main(int argc, char** argv) {
     if (command == "keygen") return RunKeygen(arguments, 2);
     if (command == "sign-info") return RunSignInfo(arguments, 2);
     if (command == "inform") return RunInform(arguments, 2);
+    if (command == "agent-settings") return RunAgentSettings(arguments, 2);
+    if (command == "publish") return RunPublish(arguments, 2);
     return Report(UsageError("unknown command \"" + command + "\" (see stubpack --help)"));
 }

@@ -117,10 +117,11 @@ bool DownloadFileAU(std::string source, const std::string& fileNameGiven, Downlo
         // With an update key, only a signed INFO file counts; a refused one ends the
         // check as one that could not be fetched.
         if (errorText.empty() && !content.empty() &&
-            InfoSignatureAccepted(content, source, fileName, exists)) {
+            InfoSignatureAccepted(content, source, fileName, exists, errorText)) {
             WriteFileText(InfoFilePath(), content);
             ready = true;
         }
+        if (!errorText.empty()) WriteLogf("ERROR: %s", errorText.c_str());
         return ready;
     }
     if (errorText.empty()) {

@@ -7,5 +7,6 @@
 // True when the INFO file `content`, fetched as `fileName` from `source` (a folder when
 // `fromFolder`, else a web folder), may be used: the agent has no update key, or the
 // signature fetched from the same source is valid for the content under that key.
+// Otherwise `errorText` says why, naming the signature's file.
 bool InfoSignatureAccepted(const std::string& content, const std::string& source,
-                           const std::string& fileName, bool fromFolder);
+                           const std::string& fileName, bool fromFolder, std::string& errorText);

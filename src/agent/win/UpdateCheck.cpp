@@ -44,5 +44,10 @@ bool GetOkToPerformAU(bool infoDownloaded, int& code, std::string& text) {
     text = DecisionText(code);
     DebugPrintf("%lu GetOkToPerformAU=%d\r\n", GetCurrentProcessId(), code);
     WriteLogf("GetOkToPerformAU = %d - %s", code, text.c_str());
+    // What the versions and stamps said, where they ended the check.
+    if (code > kInfoNotFetched && code < kSizeMismatch)
+        WriteLogf("  VersionOriginal=%d VersionNew=%d Stamp=%d (offered: %d) ValidVersions=%s",
+                  facts.versionOriginal, facts.versionNew, facts.stampInfo, facts.stampOriginal,
+                  validVersions.c_str());
     return code == kOfferUpdate;
 }

@@ -88,14 +88,19 @@ bool CheckDownloadedToken(HeldFile& file, int kind) {
     if ((!update && kind != kInformDownload) || !file.IsOpen()) return false;
     const std::string token = update ? TGFileInfo(file.Source()).PackageToken()
                                      : ParseInformFile(HeldFileText(file)).token;
-    if (token != TheAgentHost().Package().PackageToken()) return false;
+    if (token != TheAgentHost().Package().PackageToken()) {
+        WriteLog("ERROR: not the token of this agent's package");
+        return false;
+    }
     // With an update key the signed INFO file pins the file it announces: a token is
     // no proof against a swapped file, and what is downloaded here gets run.
     if (TheAgentHost().Package().UpdatePublicKey().empty()) return true;
     const std::string pin =
         update ? ReadInfoText(kUpdateFilePinSection.data(), kUpdateFilePinKey.data())
                : ReadInfoText(kInformFilePinSection.data(), kInformFilePinKey.data());
-    return file.MatchesPin(pin);
+    if (file.MatchesPin(pin)) return true;
+    WriteLogf("ERROR: not the SHA-256 that the INFO file pins (%s)", pin.c_str());
+    return false;
 }
 
 bool PerformAutoUpdate() {

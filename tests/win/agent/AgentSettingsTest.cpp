@@ -8,6 +8,9 @@
 #include <string>
 
 #include "../../unit/package/PackageBytes.h"
+#include "AgentSettingsFile.h"
+#include "PublicationFile.h"
+#include "agent/UpdatePins.h"
 #include "agent/win/AgentRequests.h"
 #include "agent/win/AgentSettings.h"
 #include "agent/win/AgentState.h"
@@ -107,6 +110,72 @@ TEST_F(AgentFiles, ValuesAsTheFilesWriteThem) {
     EXPECT_EQ(shortcuts.startUpLink, "C:\\s.lnk");
     EXPECT_TRUE(shortcuts.removeStartUp);
     EXPECT_FALSE(shortcuts.removeCheckForUpdate);
+}
+
+// What stubpack's agent-settings and publish write is what the agent reads, also after
+// the agent has rewritten the file with a time of its own.
+TEST_F(AgentFiles, FilesOfStubpackReadAsTheyWereWritten) {
+    AgentSettings settings;
+    settings.programName = "My App";
+    settings.version = 3;
+    settings.checkInterval = -1;
+    settings.targetDir = "C:\\Program Files\\My App";
+    settings.startUpLink = "C:\\s.lnk";
+    const std::vector<IniEntry> original = AgentSettingsEntries(settings);
+    Write(SettingsFilePath(), ComposeIniText(original));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "as written" : "after the agent wrote a time");
+        EXPECT_EQ(VersionOriginal(), 3);
+        EXPECT_EQ(ProbeSecondsInterval(), -1);
+        EXPECT_EQ(ReAskSecondsInterval(), 7 * 86400);
+        EXPECT_EQ(OriginalProgramName(), "My App");
+        EXPECT_EQ(TargetDir(), "C:\\Program Files\\My App");
+        EXPECT_EQ(ReadShortcutSettings().startUpLink, "C:\\s.lnk");
+        for (const IniEntry& entry : original) {
+            if (entry.section != "AutoUpdate") continue;
+            EXPECT_EQ(ReadAgentText(entry.key.c_str(), "(missing)"), entry.value) << entry.key;
+        }
+        const AgentBoxStyle style = ReadAgentBoxStyle();
+        EXPECT_EQ(style.buttons, "|&OK|&Cancel|&Yes|&No|&Abort|&Retry|&Ignore|");
+        EXPECT_EQ(style.errorCaption, "My App Update");
+        EXPECT_EQ(style.confirmCaption, "My App Update");
+        EXPECT_EQ(style.attentionCaption, "My App Update");
+        EXPECT_EQ(ReadAgentFont().name, "Tahoma");
+        SetProbeSecondsLast(3459254400);
+    }
+
+    Publication release;
+    release.downloadUrl = "http://localhost/u";
+    release.updateName = "App-2.exe";
+    release.updateSize = 123456;
+    release.updateSha256 = std::string(64, 'c');
+    release.version = 4;
+    release.programName = "My App";
+    release.runningProcess = "<InstallDir>\\App.exe";
+    release.shutDownMethod = "Using WM_CLOSE";
+    release.validVersions = "2,3";
+    release.restartProcess = true;
+    release.confirmInstall = true;
+    release.removeStartUpShortcut = true;
+    std::vector<IniEntry> info = PublicationEntries(release);
+    Write(InfoFilePath(), ComposeIniText(info));
+    EXPECT_EQ(VersionNew(), 4);
+    EXPECT_EQ(std::to_string(InfoStamp()), *FindIniEntry(info, "NewSetup", "Stamp"));
+    EXPECT_EQ(DownloadUrlUpdate(), "http://localhost/u");
+    EXPECT_EQ(NameOfUpdateFile(), "App-2.exe");
+    EXPECT_EQ(SizeOfUpdateFile(), 123456);
+    EXPECT_EQ(ReadInfoText(kUpdateFilePinSection.data(), kUpdateFilePinKey.data()),
+              std::string(64, 'c'));
+    EXPECT_EQ(InfoProgramName(), "My App");
+    EXPECT_EQ(RunningProcess(), "<InstallDir>\\App.exe");
+    EXPECT_EQ(ShutDownMethod(), "Using WM_CLOSE");
+    EXPECT_EQ(ValidVersions(), "2,3");
+    EXPECT_TRUE(AgentOption(kRestartProcess));
+    EXPECT_TRUE(AgentOption(kConfirmBeforeInstall));
+    EXPECT_FALSE(AgentOption(kConfirmBeforeDownload));
+    EXPECT_FALSE(AgentOption(kBackgroundUpdate));
+    EXPECT_TRUE(ReadShortcutSettings().removeStartUp);
+    EXPECT_FALSE(IsAutoInform());
 }
 
 TEST_F(AgentFiles, TransientOptionsOverrideTheInfoFile) {

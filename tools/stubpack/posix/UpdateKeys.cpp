@@ -97,6 +97,20 @@ Bio CreateExclusive(const std::string& path, mode_t mode, Outcome& error) {
     return bio;
 }
 
+// X||Y of the key's public point, as configuration field 5 keeps it.
+Outcome PublicPoint(EVP_PKEY* key, const std::string& path, std::string& keyHex) {
+    BIGNUM* x = nullptr;
+    BIGNUM* y = nullptr;
+    const bool got = EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_EC_PUB_X, &x) == 1 &&
+                     EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_EC_PUB_Y, &y) == 1;
+    Bignum ownX(x), ownY(y);
+    const std::string xy = got ? Padded(x) + Padded(y) : "";
+    if (xy.size() != 2 * kCoordinateSize)
+        return UsageError(path + ": the key's point cannot be read");
+    keyHex = LowerHex(xy);
+    return std::nullopt;
+}
+
 } // namespace
 
 Outcome WriteUpdateKeyPair(const std::string& publicPath, const std::string& privatePath) {
@@ -151,16 +165,19 @@ Outcome ReadUpdatePublicKey(const std::string& path, std::string& keyHex) {
     }
     if (!IsP256(key.get()))
         return UsageError(path + ": not an ECDSA P-256 key (the kernel checks with P-256 only)");
-    BIGNUM* x = nullptr;
-    BIGNUM* y = nullptr;
-    const bool got = EVP_PKEY_get_bn_param(key.get(), OSSL_PKEY_PARAM_EC_PUB_X, &x) == 1 &&
-                     EVP_PKEY_get_bn_param(key.get(), OSSL_PKEY_PARAM_EC_PUB_Y, &y) == 1;
-    Bignum ownX(x), ownY(y);
-    const std::string xy = got ? Padded(x) + Padded(y) : "";
-    if (xy.size() != 2 * kCoordinateSize)
-        return UsageError(path + ": the key's point cannot be read");
-    keyHex = LowerHex(xy);
-    return std::nullopt;
+    return PublicPoint(key.get(), path, keyHex);
+}
+
+Outcome ReadPublicKeyOfPrivate(const std::string& privatePath, std::string& keyHex) {
+    keyHex.clear();
+    Outcome error;
+    Bio pem = PemOf(privatePath, error);
+    if (!pem) return error;
+    Pkey key(PEM_read_bio_PrivateKey(pem.get(), nullptr, NoPassPhrase, nullptr));
+    if (!key || !IsP256(key.get()))
+        return UsageError(privatePath + ": not a PEM P-256 private key without a pass phrase "
+                                        "(keygen writes one)");
+    return PublicPoint(key.get(), privatePath, keyHex);
 }
 
 Outcome SignWithUpdateKey(const std::string& privatePath, const std::string& bytes,

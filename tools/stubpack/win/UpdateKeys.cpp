@@ -7,7 +7,7 @@ namespace {
 ToolError NotHere(const char* what) {
     return UsageError(std::string(what) +
                       ": update keys are not in the Windows stubpack; use stubpack on Linux "
-                      "for keygen, sign-info and --update-key");
+                      "for keygen, sign-info, publish --key and --update-key");
 }
 
 } // namespace
@@ -24,4 +24,9 @@ Outcome ReadUpdatePublicKey(const std::string&, std::string& keyHex) {
 Outcome SignWithUpdateKey(const std::string&, const std::string&, std::string& signatureHex) {
     signatureHex.clear();
     return NotHere("sign-info");
+}
+
+Outcome ReadPublicKeyOfPrivate(const std::string&, std::string& keyHex) {
+    keyHex.clear();
+    return NotHere("publish --key");
 }
