@@ -16,6 +16,7 @@ int RunExtract(const Arguments& arguments, size_t first);
 int RunKeygen(const Arguments& arguments, size_t first);
 int RunSignInfo(const Arguments& arguments, size_t first);
 int RunInform(const Arguments& arguments, size_t first);
+int RunWinget(const Arguments& arguments, size_t first);
 
 // Prints "stubpack: message" on standard error and gives the error's status.
 int Report(const struct ToolError& error);
