@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "DosStamp.h"
+#include "Finalize.h"
 #include "LanguageSource.h"
 #include "PackageWriter.h"
 #include "RecordCompressor.h"
@@ -177,8 +178,7 @@ TEST(RecordCompressor, SmallPiecesHaveTheirOwnLevel) {
     for (const auto& [task, level] : {std::pair{tasks[0], 12}, std::pair{tasks[1], 1}}) {
         MadeRecord record;
         ASSERT_FALSE(compressor.Next(record));
-        const std::string content =
-            task.header + '\0' + words.substr(task.offset, task.length);
+        const std::string content = task.header + '\0' + words.substr(task.offset, task.length);
         ZlibEncoder wanted(level), other(level == 1 ? 12 : 1);
         EXPECT_EQ(record.bytes, MakeRecord(content, task.length, &wanted).bytes) << task.header;
         EXPECT_NE(record.bytes, MakeRecord(content, task.length, &other).bytes) << task.header;
@@ -231,4 +231,21 @@ TEST(MakeRecord, StoresWhatCannotBeShrunk) {
             }
         }
     }
+}
+
+TEST(Finalize, VolumeNumberStandsForEachPercentTwo) {
+    const struct {
+        const char* command;
+        int volume;
+        const char* expected;
+    } cases[] = {
+        {"if [ %2 -le 1 ]; then sign \"%1\"; fi", 1, "if [ 1 -le 1 ]; then sign \"%1\"; fi"},
+        {"if %2 LEQ 1 signtool sign \"%1\"", 12, "if 12 LEQ 1 signtool sign \"%1\""},
+        {"%2%2", 0, "00"},
+        {"%12", 3, "%12"}, // the path, then a 2
+        {"%%2", 5, "%5"},  // a percent sign, then the number
+        {"no number %", 2, "no number %"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithVolumeNumber(c.command, c.volume), c.expected) << c.command;
 }
