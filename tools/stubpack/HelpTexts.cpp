@@ -51,8 +51,8 @@ The setup file:
                           every Windows; the x86_64 one on 64-bit Windows only
   --files DIR             the files it carries ("\" between folders in the package)
   --output SETUP.exe, -o  the file to write, in a folder that exists, not inside DIR
-  --engine NAME[*TEXT]    the setup engine: the program of DIR that the kernel starts
-                          from the extraction folder once the files are extracted.
+  --engine NAME[*TEXT]    the setup engine: the program of DIR that the kernel starts,
+                          where it extracted it, once the files are extracted.
                           Its command line: the setup file's own switches, TEXT
                           ("Setup.exe*/S"), /TH_ID=_N and /OriginExe="SETUP.exe's
                           path"; its exit code is the setup file's
