@@ -1191,9 +1191,11 @@ class StubpackTest(unittest.TestCase):
         cases = [
             ("reproducible", ["--reproducible", "--engine", "Setup.exe*/S"]),
             ("given tokens, stored", ["--token", "a", "--web-token", "b", "--web-url", "https://h",
-                                      "--store", "--names-codepage", "1252"]),
-            ("volumes", ["--reproducible", "--volume-size", "96K", "--level", "12"]),
-            ("web pair", ["--reproducible", "--web-pair", "WEB", "--web-url", "https://h/dl"]),
+                                      "--store", "--names-codepage", "1252", "--no-engine"]),
+            ("volumes", ["--reproducible", "--volume-size", "96K", "--level", "12",
+                         "--engine", "Setup.exe"]),
+            ("web pair", ["--reproducible", "--web-pair", "WEB", "--web-url", "https://h/dl",
+                          "--engine", "Setup.exe*/S"]),
         ]
         for name, options in cases:
             with self.subTest(name):

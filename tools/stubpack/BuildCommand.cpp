@@ -370,7 +370,6 @@ std::string SettingsOf(const Options& options, const PackagePlan& plan, const Vo
     add("web", web);
     add("output", FileNameOf(options.Value("--output")));
     add("web-pair", FileNameOf(options.Value("--web-pair")));
-    if (options.Has("--web-pair")) add("web-pair-url", WebFolderOf(options.Value("--web-url")));
     return settings + plan.languageBlock;
 }
 
@@ -481,9 +480,12 @@ Outcome Build(const Arguments& arguments, size_t first) {
                                          (plan.withWebBlock && !options.Has("--web-token")));
     Sha256::Digest inputs{};
     if (derive) {
+        // A web pair stores the folder URL as the kernel will use it.
+        std::vector<std::string> webInEffect = web;
+        if (options.Has("--web-pair")) webInEffect[0] = WebFolderOf(webInEffect[0]);
         const std::string settings =
             SettingsOf(options, plan, volumes, namesCodePage, ListOf(configuration),
-                       plan.withWebBlock ? ListOf(web) : std::string());
+                       plan.withWebBlock ? ListOf(webInEffect) : std::string());
         if (auto error =
                 DigestBuildInputs(plan.stubPath, settings, plan.files, plan.records.jobs, inputs))
             return error;
