@@ -100,7 +100,9 @@ std::string EngineRecordOf(const VolumeSet& set) {
     return engine;
 }
 
-std::string EngineLine(const VolumeSet& set) {
+std::string EngineLine(const VolumeSet& set, const ProgramHeaders& program) {
+    // A later volume, given alone, holds records that continue the first volume's.
+    if (!program.isProgram) return "setup engine: not known from this file alone";
     const TGFileInfo& info = set.Described().info;
     if (info.IsWebInstaller())
         return "setup engine: none of its own: it downloads \"" + EscapedText(info.WebFileName()) +
@@ -118,7 +120,9 @@ std::string EngineLine(const VolumeSet& set) {
 }
 
 std::string KernelLine(const ProgramHeaders& program) {
-    if (!program.isProgram) return "kernel: none (not a Windows program: a volume of a set?)";
+    if (!program.isProgram)
+        return "kernel: none (not a Windows program: a later volume of a set? give info the "
+               "first one)";
     return "kernel: " + MachineName(program.machine) +
            (RunsOn32BitWindows(program.machine) ? " (runs on every Windows)"
                                                 : " (runs on 64-bit Windows only)");
@@ -210,7 +214,7 @@ int RunInfo(const Arguments& arguments, size_t first) {
     }
     const OpenedPackage& described = set.Described();
     const ProgramHeaders program = ReadProgramHeaders(*described.file);
-    std::printf("%s\n%s\n%s\n", EngineLine(set).c_str(), KernelLine(program).c_str(),
+    std::printf("%s\n%s\n%s\n", EngineLine(set, program).c_str(), KernelLine(program).c_str(),
                 SignatureLine(described, program).c_str());
     const bool single = !set.launcher && set.volumes.size() == 1;
     if (single) std::printf("checked by the kernel: %s\n", CheckText(described).c_str());
