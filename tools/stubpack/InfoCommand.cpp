@@ -123,9 +123,16 @@ std::string KernelLine(const ProgramHeaders& program) {
     if (!program.isProgram)
         return "kernel: none (not a Windows program: a later volume of a set? give info the "
                "first one)";
-    return "kernel: " + MachineName(program.machine) +
-           (RunsOn32BitWindows(program.machine) ? " (runs on every Windows)"
-                                                : " (runs on 64-bit Windows only)");
+    switch (KernelMachineOf(program.machine)) {
+    case KernelMachine::kI686:
+        return "kernel: i686 (runs on every Windows)";
+    case KernelMachine::kX86_64:
+        return "kernel: x86_64 (runs on 64-bit Windows only)";
+    case KernelMachine::kOther:
+        break;
+    }
+    return "kernel: machine " + MachineName(program.machine) +
+           " (neither i686 nor x86_64: not a kernel of ours)";
 }
 
 // The Authenticode signature: the first entry of the certificate table, a

@@ -42,14 +42,27 @@ ProgramHeaders ReadProgramHeaders(ByteSource& file) {
     return headers;
 }
 
+KernelMachine KernelMachineOf(uint16_t machine) {
+    switch (machine) {
+    case kMachineI386:
+        return KernelMachine::kI686;
+    case kMachineAmd64:
+        return KernelMachine::kX86_64;
+    default:
+        return KernelMachine::kOther;
+    }
+}
+
 std::string MachineName(uint16_t machine) {
-    if (machine == kMachineI386) return "i686";
-    if (machine == kMachineAmd64) return "x86_64";
+    switch (KernelMachineOf(machine)) {
+    case KernelMachine::kI686:
+        return "i686";
+    case KernelMachine::kX86_64:
+        return "x86_64";
+    case KernelMachine::kOther:
+        break;
+    }
     char text[16];
     std::snprintf(text, sizeof text, "0x%04X", machine);
     return text;
-}
-
-bool RunsOn32BitWindows(uint16_t machine) {
-    return machine == kMachineI386;
 }

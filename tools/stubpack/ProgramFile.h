@@ -16,8 +16,10 @@ struct ProgramHeaders {
 };
 
 ProgramHeaders ReadProgramHeaders(ByteSource& file);
-// "i686" or "x86_64" (the kernel's builds), else the machine number in hexadecimal.
+
+// The machines that the kernel is built for: i686 runs on every Windows, x86_64 on
+// 64-bit Windows only.
+enum class KernelMachine { kOther, kI686, kX86_64 };
+KernelMachine KernelMachineOf(uint16_t machine);
+// "i686" or "x86_64", else the machine number in hexadecimal.
 std::string MachineName(uint16_t machine);
-// True for the machines on which every Windows runs the program (i686), false for
-// those that need 64-bit Windows.
-bool RunsOn32BitWindows(uint16_t machine);

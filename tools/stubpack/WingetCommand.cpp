@@ -13,8 +13,14 @@ namespace {
 
 // winget's architecture names for the kernel's machines.
 std::string WingetArchitecture(uint16_t machine) {
-    if (MachineName(machine) == "i686") return "x86";
-    if (MachineName(machine) == "x86_64") return "x64";
+    switch (KernelMachineOf(machine)) {
+    case KernelMachine::kI686:
+        return "x86";
+    case KernelMachine::kX86_64:
+        return "x64";
+    case KernelMachine::kOther:
+        break;
+    }
     return {};
 }
 
