@@ -95,7 +95,8 @@ def main():
                     f'InstallDir "$TEMP\\bench"\nSection\nSetOutPath $INSTDIR\nFile /r "{corpus}/*"\n'
                     'SectionEnd\n')
         # A given token: the Windows build's file must equal the native one's.
-        pack = ["build", "--stub", stub, "--files", corpus, "-o", setup, "--token", "bench"]
+        pack = ["build", "--stub", stub, "--files", corpus, "-o", setup, "--token", "bench",
+                "--no-engine"]
         t_pack, _, cpu_pack = measured([stubpack] + pack)
         t_zip, _, cpu_zip = measured(["zip", "-9", "-r", "-q", zipfile, "."],
                                      before=lambda: os.path.exists(zipfile) and os.remove(zipfile), cwd=corpus)
@@ -200,7 +201,7 @@ def main():
         out = os.path.join(work, "out-big")
         shutil.rmtree(out, ignore_errors=True)
         t_b, rss_b, _ = run([stubpack, "build", "--stub", stub, "--files", big_folder, "-o", big_setup,
-                          "--level", "1", "--piece-size", "16M"])
+                          "--level", "1", "--piece-size", "16M", "--no-engine"])
         t_x, rss_x, _ = run([stubpack, "extract", big_setup, "-o", out])
         t_v, rss_v, _ = run([stubpack, "verify", big_setup])
         ok = filecmp.cmp(big, os.path.join(out, "huge.log"), shallow=False)

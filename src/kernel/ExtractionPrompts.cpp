@@ -10,6 +10,7 @@
 #include "support/win/FileIO.h"
 #include "support/win/SystemError.h"
 #include "ui/LanguageStrings.h"
+#include "ui/LanguageTexts.h"
 #include "ui/PackageLanguage.h"
 #include "ui/win/MessageBoxes.h"
 
@@ -21,8 +22,7 @@ int g_saveFailureCount = 0;
 } // namespace
 
 ExtractionPrompts::ExtractionPrompts(const TGFileInfo& package)
-    : volumeText_(LangString(package, "s8",
-                             "Please insert <B>DISK #<DISK_NUM></B> and press OK to continue")),
+    : volumeText_(LangString(package, kVolumePromptText.key, kVolumePromptText.defaultText)),
       volumeCaption_(LangString(package, kAttentionText, kAttentionText)),
       buttons_(LangString(package, kButtonTextKey, kDefaultButtonText)),
       charset_(LangCharset(package)) {}
@@ -64,13 +64,11 @@ bool ConfirmTempSpace(const std::string& targetDir, const TGFileInfo& package, b
     // No one to ask: go on only when the files fit.
     if (unattended) return required < available;
     const SpaceQuestionTexts texts{
-        LangString(package, "s2", "Zavrex will extract files to your Temp Drive (<DRIVE>)<P>"),
-        LangString(package, "s3", "Limited Free Space on your Temp Drive! (<DRIVE>)<P>"),
-        LangString(package, "s4",
-                   "<P>Estimated space required on your Temp drive is: <T>  <SPACE_REQ> MB<P>"),
-        LangString(package, "s5",
-                   "Free space available on your Temp drive is: <T>  <SPACE_AVAIL> MB<P>"),
-        LangString(package, "s6", "<P>Continue with Setup?<P>"),
+        LangString(package, kSpaceInformText.key, kSpaceInformText.defaultText),
+        LangString(package, kSpaceLimitedText.key, kSpaceLimitedText.defaultText),
+        LangString(package, kSpaceRequiredText.key, kSpaceRequiredText.defaultText),
+        LangString(package, kSpaceAvailableText.key, kSpaceAvailableText.defaultText),
+        LangString(package, kSpaceProceedText.key, kSpaceProceedText.defaultText),
     };
     const std::string question =
         SpaceQuestion(texts, targetDir, required, available, package.AlwaysInformSpace());

@@ -21,6 +21,7 @@
 #include "support/win/Processes.h"
 #include "support/win/SystemInfo.h"
 #include "ui/LanguageStrings.h"
+#include "ui/LanguageTexts.h"
 #include "ui/MessageBoxRequest.h"
 #include "ui/PackageLanguage.h"
 #include "ui/win/MessageBoxes.h"
@@ -120,7 +121,8 @@ bool ExtractAndRunSetup(const std::string& targetDirIn, ByteSource& packageFile,
     const TGFileInfo package(packageFile);
     if (package.ShowActivityBar()) ShowWindow(ActivityBarHandle(), SW_SHOW);
     const int charset = LangCharset(package);
-    SetStatusText(StatusLineHandle(), LangString(package, "s1", "Extracting Files..."),
+    SetStatusText(StatusLineHandle(),
+                  LangString(package, kExtractingText.key, kExtractingText.defaultText),
                   LangFontName(package), LangFontSize(package), charset);
     TempFolders& temp = TheRun().temp;
     if (!HasRoomFor(targetDir, package) && temp.FindRoomiestTempDrive() &&
@@ -149,9 +151,7 @@ bool ExtractAndRunSetup(const std::string& targetDirIn, ByteSource& packageFile,
     } else if (result == ExtractionResult::Damaged) {
         SetStubExitCode(kExitInstallFailure);
         ErrorBox(BoxOwner(kOwnerNone),
-                 LangString(package, "s7",
-                            "Bad CRC!<P>This indicates that your setup file might be "
-                            "corrupted..."),
+                 LangString(package, kDamagedText.key, kDamagedText.defaultText),
                  LangString(package, kErrorText, kErrorText), prompts.Buttons(), charset);
     } else if (result == ExtractionResult::Complete || result == ExtractionResult::WriteFailed) {
         // A package without an engine, a file that could not be written (its box was

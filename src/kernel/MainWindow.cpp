@@ -14,6 +14,7 @@
 #include "support/win/Handles.h"
 #include "support/win/MessagePump.h"
 #include "support/win/SystemInfo.h"
+#include "ui/LanguageTexts.h"
 #include "ui/MessageBoxRequest.h"
 #include "ui/PackageLanguage.h"
 #include "ui/win/DialogFonts.h"
@@ -130,7 +131,8 @@ HWND CreateMainWindow() {
     const WNDCLASSA windowClass = MainWindowClass();
     RegisterClassA(&windowClass);
     const POINT at = CenterInWorkArea(kMainWindowWidth, kMainWindowHeight);
-    const std::string title = LangString(StubFileInfo(), "s0", "Zavrex Installation Suite");
+    const std::string title =
+        LangString(StubFileInfo(), kMainCaptionText.key, kMainCaptionText.defaultText);
     return CreateWindowExA(0, windowClass.lpszClassName, title.c_str(), kMainWindowStyle, at.x,
                            at.y, kMainWindowWidth, kMainWindowHeight, nullptr, nullptr,
                            windowClass.hInstance, nullptr);

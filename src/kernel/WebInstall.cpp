@@ -22,6 +22,7 @@
 #include "support/win/MessagePump.h"
 #include "support/win/SystemInfo.h"
 #include "ui/LanguageStrings.h"
+#include "ui/LanguageTexts.h"
 #include "ui/PackageLanguage.h"
 #include "ui/win/MessageBoxes.h"
 
@@ -87,16 +88,14 @@ void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
         // A file beside the installer is used in place: no question, no download.
         target = localPath;
     } else {
-        SetStatusText(StatusLineHandle(), LangString(self, "s10", "Downloading File..."),
+        SetStatusText(StatusLineHandle(),
+                      LangString(self, kDownloadingText.key, kDownloadingText.defaultText),
                       LangFontName(self), LangFontSize(self), charset);
         if (self.AskBeforeDownload() && !hide) {
             // Not a number shows as 0, as FormatMegabytes shows a negative one.
             const int64_t size = ParseInt64(self.WebFileSize()).value_or(0);
             const std::string text = ReplaceAllText(
-                LangString(self, "s11",
-                           "<b>INTERNET DOWNLOAD</b><p><p>Zavrex will download the Setup File "
-                           "from the Internet...<p>Please make sure your Internet connection "
-                           "is properly set.<p><p>Continue with Setup?<p><P>Size: <SIZE> MB<P>"),
+                LangString(self, kDownloadQuestionText.key, kDownloadQuestionText.defaultText),
                 "<SIZE>", FormatMegabytes(static_cast<double>(size)));
             declined = !ConfirmYesNo(BoxOwner(kOwnerNone), text,
                                      LangString(self, kConfirmText, kConfirmText), buttons, charset,
@@ -105,8 +104,7 @@ void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
         // No connection is said even after a No.
         std::string reason;
         if (!InternetConnected(reason)) {
-            errorText =
-                LangString(self, "s12", "No valid Internet Connection.<p>Can not Download File!");
+            errorText = LangString(self, kNoConnectionText.key, kNoConnectionText.defaultText);
             if (!reason.empty()) Append(errorText, "<P><P>", reason);
         }
         StopRequest& stop = TheRun().stop;

@@ -20,6 +20,15 @@ def fake_stub(size=2048):
     return bytes(stub)
 
 
+def fake_program(tag=b"engine"):
+    """The least that reads as a Windows program: "MZ", e_lfanew 0x40 and "PE" there."""
+    data = bytearray(0x44)
+    data[0:2] = b"MZ"
+    struct.pack_into("<I", data, 0x3C, 0x40)
+    data[0x40:0x44] = b"PE\0\0"
+    return bytes(data) + tag
+
+
 def signable_stub():
     """A real, if tiny, x86_64 program with its PE header at 256 (as the kernel's): one
     section with a "ret", headers that a code-signing tool accepts."""

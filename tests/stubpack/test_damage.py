@@ -43,7 +43,7 @@ class DamagedSetupFiles(unittest.TestCase):
         # noise (stored blocks), an empty file, a file in a folder.
         self.product = os.path.join(self.dir, "product")
         rng = random.Random(7)
-        files = {"Setup.exe": b"MZ engine", "readme.txt": b"read me first\r\n" * 40,
+        files = {"Setup.exe": packagefile.fake_program(), "readme.txt": b"read me first\r\n" * 40,
                  "empty.dat": b"", os.path.join("data", "bytes.bin"):
                      bytes(rng.randrange(256) for _ in range(300))}
         for name, data in files.items():

@@ -126,7 +126,7 @@ class StubpackTest(unittest.TestCase):
     def product(self, name="product"):
         """Nested folders, blanks, non-ASCII names, empty and binary files."""
         folder = self.path(name)
-        write(os.path.join(folder, "Setup.exe"), b"MZ engine")
+        write(os.path.join(folder, "Setup.exe"), packagefile.fake_program())
         write(os.path.join(folder, "Read me.txt"), text(5000, 1))
         write(os.path.join(folder, "empty.dat"), b"")
         write(os.path.join(folder, "Docs", "Guide", "Über café.txt"), text(70000, 2))
@@ -136,6 +136,9 @@ class StubpackTest(unittest.TestCase):
         return folder
 
     def build(self, folder, output, *options, check=0, cwd=None):
+        """A build; without an engine named, one of a package that only carries files."""
+        if not any(o.startswith(("--engine", "--no-engine", "--web-installer")) for o in options):
+            options += ("--no-engine",)
         return run("build", "--stub", self.stub, "--files", folder, "-o", output, *options,
                    check=check, cwd=cwd)
 
@@ -160,7 +163,7 @@ class StubpackTest(unittest.TestCase):
                 self.build(folder, setup, "--engine", "Setup.exe*/S /D=x", "--token", "tok", *options)
                 run("verify", setup, check=0)
                 self.assertExtractsTo(setup, folder)
-                _, info, _ = run("info", setup, check=0)
+                _, info, _ = run("info", setup, "--format", check=0)
                 self.assertIn('PackageToken: "tok"', info)
                 self.assertIn("file count: 7", info)
                 self.assertIn("manifest: none (no resource 24/1", info)
@@ -232,7 +235,7 @@ class StubpackTest(unittest.TestCase):
         run("verify", setup, check=0)
         self.assertExtractsTo(setup, folder)
         _, info, _ = run("info", setup, check=0)
-        self.assertIn("not checked by the kernel (file above 50 MiB)", info)
+        self.assertIn("checked by the kernel: no: above 50 MiB", info)
         # stubpack still stored the sum, so verify finds a changed byte in a stored area.
         with open(setup, "r+b") as f:
             f.seek(2048 + 100)
@@ -340,7 +343,7 @@ class StubpackTest(unittest.TestCase):
         truncated = self.path("truncated.exe")
         write_bytes(truncated, data[: len(data) - 1000])
         code, _, err = run("verify", truncated, check=1)
-        self.assertIn("no package found", err)
+        self.assertIn("cut short", err)
 
         # Without a checksum the damage is found in the record itself.
         unchecked = self.path("unchecked.exe")
@@ -494,7 +497,8 @@ class StubpackTest(unittest.TestCase):
         write(self.path("tiny", "one.txt"), b"1")
         for name, args, message in cases:
             with self.subTest(name):
-                code, _, err = run("build", *args, "-o", out)
+                engine = [] if "--engine" in args else ["--no-engine"]
+                code, _, err = run("build", *args, *engine, "-o", out)
                 self.assertEqual(code, 2, err)
                 self.assertIn(message, err)
                 self.assertFalse(os.path.exists(out))
@@ -803,7 +807,7 @@ class StubpackTest(unittest.TestCase):
         deep = self.path("Produkt Ünïcode", *(["Ordner mit langem Namen ñ 日本語 %02d" % n
                                                  for n in range(6)]))
         folder = os.path.join(deep, "product")
-        write(os.path.join(folder, "Setup.exe"), b"MZ engine")
+        write(os.path.join(folder, "Setup.exe"), packagefile.fake_program())
         write(os.path.join(folder, "Ünïcode", "Été.txt"), text(3000, 4))
         write(os.path.join(folder, "x" * 120 + ".txt"), text(100, 5))
         self.assertGreater(len(os.path.join(folder, "x" * 120 + ".txt")), 300)
@@ -877,7 +881,8 @@ class StubpackTest(unittest.TestCase):
              "bad.ini:3: [package] compression: unknown key"),
             ("switch", "[web]\nweb-always = sometimes\n",
              'bad.ini:2: [web] web-always: yes or no, not "sometimes"'),
-            ("nothing to build", "[package]\nlevel = 9\n", "build: --stub is needed"),
+            ("nothing to build", "[package]\nlevel = 9\n",
+             "build: --stub, --files and --output are needed"),
             ("execution level", "[package]\nstub = ../kernel/stub.exe\nfiles = product\n"
                                 "output = x.exe\nexecution-level = root\n",
              "bad.ini:5: [package] execution-level: asInvoker, highestAvailable or "
@@ -907,10 +912,10 @@ class StubpackTest(unittest.TestCase):
         self.assertEqual(read(ini), b"; mine\n")
         write_bytes(ini, written)
         write_bytes(os.path.join(folder, "stub.exe"), packagefile.fake_stub())
-        write(os.path.join(folder, "product", "Setup.exe"), b"MZ engine")
+        write(os.path.join(folder, "product", "Setup.exe"), packagefile.fake_program())
         run("build", ini, check=0)
         _, listing, _ = run("list", os.path.join(folder, "Setup.exe"), check=0)
-        self.assertIn("[setup engine: Setup.exe*/S]", listing)
+        self.assertIn("[setup engine: Setup.exe*]", listing)
 
     def test_version(self):
         _, out, _ = run("--version", check=0)
@@ -954,7 +959,7 @@ class StubpackTest(unittest.TestCase):
 
         def tokens(*options, env=None):
             run("build", "--stub", self.stub, "--files", folder, "-o", setup, "--reproducible",
-                "--web-url", "https://h", *options, env=env, check=0)
+                "--engine", "Setup.exe", "--web-url", "https://h", *options, env=env, check=0)
             _, info, _ = run("info", setup, check=0)
             return (re.search(r'^PackageToken: "(\w+)"', info, re.M).group(1),
                     re.search(r'^WebToken: "(\w+)"', info, re.M).group(1))
@@ -963,6 +968,10 @@ class StubpackTest(unittest.TestCase):
         self.assertNotEqual(first[0], first[1])
         self.assertEqual(tokens(), first)
         self.assertNotEqual(tokens("--level", "9"), first)
+        # Defaults spelled out are the defaults: the same bytes, so the same tokens.
+        self.assertEqual(tokens("--level", "10", "--names-codepage", "1252", "--piece-size",
+                                "16M", "--info-file", ".info", "--agent-exe", ".exe",
+                                "--activity-bar=no", "--web-size", "0", "--jobs", "2"), first)
         self.assertEqual(tokens("--token", "mine")[0], "mine")
         # One byte of one file, its size and date the same.
         path = os.path.join(folder, "Read me.txt")
@@ -978,13 +987,14 @@ class StubpackTest(unittest.TestCase):
         setup = self.path("dated.exe")
         epoch = {"SOURCE_DATE_EPOCH": str(EVEN_TIME + 86400)}
         run("build", "--stub", self.stub, "--files", folder, "-o", setup, "--reproducible",
-            env=epoch, check=0)
+            "--no-engine", env=epoch, check=0)
         out = self.path("dated-out")
         run("extract", setup, "-o", out, check=0)
         self.assertEqual(tree(out), {"old.txt": (b"old", EVEN_TIME),
                                      "new.txt": (b"new", EVEN_TIME + 86400)})
         # Dates are kept as they are without --reproducible.
-        run("build", "--stub", self.stub, "--files", folder, "-o", setup, env=epoch, check=0)
+        run("build", "--stub", self.stub, "--files", folder, "-o", setup, "--no-engine", env=epoch,
+            check=0)
         self.assertExtractsTo(setup, folder)
         _, _, err = run("build", "--stub", self.stub, "--files", folder, "-o", setup,
                         "--reproducible", env={"SOURCE_DATE_EPOCH": "yesterday"}, check=2)
@@ -1202,9 +1212,11 @@ class StubpackTest(unittest.TestCase):
         cases = [
             ("reproducible", ["--reproducible", "--engine", "Setup.exe*/S"]),
             ("given tokens, stored", ["--token", "a", "--web-token", "b", "--web-url", "https://h",
-                                      "--store", "--names-codepage", "1252"]),
-            ("volumes", ["--reproducible", "--volume-size", "96K", "--level", "12"]),
-            ("web pair", ["--reproducible", "--web-pair", "WEB", "--web-url", "https://h/dl"]),
+                                      "--store", "--names-codepage", "1252", "--no-engine"]),
+            ("volumes", ["--reproducible", "--volume-size", "96K", "--level", "12",
+                         "--engine", "Setup.exe"]),
+            ("web pair", ["--reproducible", "--web-pair", "WEB", "--web-url", "https://h/dl",
+                          "--engine", "Setup.exe*/S"]),
         ]
         for name, options in cases:
             with self.subTest(name):
@@ -1223,7 +1235,7 @@ class StubpackTest(unittest.TestCase):
 
     def test_inform_takes_the_token_of_a_setup_file(self):
         folder = self.path("small")
-        write(os.path.join(folder, "Setup.exe"), b"MZ engine")
+        write(os.path.join(folder, "Setup.exe"), packagefile.fake_program())
         setup, other = self.path("Setup.exe"), self.path("Other.exe")
         self.build(folder, setup, "--token", "product-token")
         self.build(folder, other)  # a random token
@@ -1257,7 +1269,7 @@ class StubpackTest(unittest.TestCase):
         write(os.path.join(folder, "big.bin"), text(80 << 20, 3))
         out = self.path("slow.exe")
         process = start("build", "--stub", self.stub, "--files", folder, "-o", out,
-                        "--jobs", "1", "--level", "9")
+                        "--jobs", "1", "--level", "9", "--no-engine")
         deadline = time.time() + 120
         while not [f for f in os.listdir(self.dir) if "stubpack-" in f]:
             self.assertIsNone(process.poll(), "the build ended before it could be interrupted")

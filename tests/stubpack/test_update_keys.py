@@ -42,7 +42,7 @@ class UpdateKeysTest(unittest.TestCase):
         self.stub = self.path("stub.exe")
         sp.write_bytes(self.stub, packagefile.fake_stub())
         self.files = self.path("product")
-        sp.write(os.path.join(self.files, "Setup.exe"), b"MZ engine")
+        sp.write(os.path.join(self.files, "Setup.exe"), packagefile.fake_program())
 
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
@@ -52,7 +52,7 @@ class UpdateKeysTest(unittest.TestCase):
 
     def build(self, output, *options, check=0):
         return run("build", "--stub", self.stub, "--files", self.files, "-o", output,
-                   "--info-file", "Product.info", *options, check=check)
+                   "--engine", "Setup.exe", "--info-file", "Product.info", *options, check=check)
 
     def configuration(self, setup):
         return packagefile.list_fields(packagefile.header_blocks(read(setup))[1])
@@ -154,7 +154,8 @@ class UpdateKeyInPackageTest(UpdateKeysTest):
         project = os.path.join(root, "setup.ini")
         with open(project, "w") as f:
             f.write(f"[package]\nstub = {self.stub}\nfiles = {self.files}\noutput = Setup.exe\n"
-                    "[configuration]\ninfo-file = Product.info\nupdate-key = keys/update.pub.pem\n")
+                    "engine = Setup.exe\n[configuration]\ninfo-file = Product.info\n"
+                    "update-key = keys/update.pub.pem\n")
         run("build", project, check=0)
         self.assertEqual(self.configuration(os.path.join(root, "Setup.exe"))[5],
                          infosigning.public_key_hex(pub).encode())
@@ -165,7 +166,7 @@ class UpdateKeyInPackageTest(UpdateKeysTest):
             f.write(text)
         os.remove(os.path.join(root, "Setup.exe"))
         _, _, err = run("build", project, check=2)
-        self.assertIn("setup.ini:7: [configuration] update-key: ", err)
+        self.assertIn("setup.ini:8: [configuration] update-key: ", err)
         self.assertIn("update.key.pem: a private key", err)
         self.assertFalse(os.path.exists(os.path.join(root, "Setup.exe")))
 

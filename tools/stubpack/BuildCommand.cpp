@@ -1,5 +1,6 @@
 // stubpack build: a setup file from a kernel, a folder of files and options.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -14,7 +15,9 @@
 #include "Options.h"
 #include "PackageWriter.h"
 #include "PathNames.h"
+#include "ProgramFile.h"
 #include "ProjectFile.h"
+#include "SystemFiles.h"
 #include "Tokens.h"
 #include "UpdateKeys.h"
 #include "VolumeWriter.h"
@@ -90,7 +93,9 @@ Outcome ParseNumbers(const Options& options, PackagePlan& plan) {
         const auto level = ParseInt64(options.Value("--level"));
         if (!level || *level < 1 || *level > 12)
             return UsageError(options.Where("--level") + "a number from 1 to 12");
-        plan.records.level = plan.records.smallPieceLevel = static_cast<int>(*level);
+        // The default level spelled out is the default, small pieces and all.
+        if (*level != RecordSettings{}.level)
+            plan.records.level = plan.records.smallPieceLevel = static_cast<int>(*level);
     }
     if (options.Has("--piece-size") && (!ParseSize(options.Value("--piece-size"), plan.pieceSize) ||
                                         plan.pieceSize > kMaxPieceSize))
@@ -163,6 +168,13 @@ void WarnOfPlainHttp(const std::string& url, bool pinned) {
                      "token (build the pair with --web-pair, or use https://)\n");
 }
 
+// The web installer's folder URL: the kernel puts "/" and the file name after it.
+std::string WebFolderOf(std::string url) {
+    while (url.size() > 1 && url.back() == '/' && url.end()[-2] != '/')
+        url.pop_back();
+    return url;
+}
+
 // --web-pair: the setup file of --output and a web installer that downloads it.
 Outcome BuildWebPair(const Options& options, const std::string& output, const std::string& token,
                      const PackagePlan& plan) {
@@ -177,10 +189,7 @@ Outcome BuildWebPair(const Options& options, const std::string& output, const st
                               "and finds its name, size and SHA-256 itself)");
     WebPairPlan pair;
     pair.webInstallerPath = options.Value("--web-pair");
-    pair.url = options.Value("--web-url");
-    // The kernel puts "/" and the file name after the URL itself.
-    while (pair.url.size() > 1 && pair.url.back() == '/' && pair.url.end()[-2] != '/')
-        pair.url.pop_back();
+    pair.url = WebFolderOf(options.Value("--web-url"));
     const std::string realName = FileNameOf(output);
     if (pair.url.empty())
         return UsageError(options.Where("--web-pair") +
@@ -225,29 +234,144 @@ Outcome GatherOptions(const Arguments& arguments, size_t first, Options& options
         options.Underlay(fromFile);
         projectFolder = FolderOf(project);
     }
+    std::vector<std::string> missing;
     for (const char* required : {"--stub", "--files", "--output"})
-        if (options.Value(required).empty())
-            return UsageError(std::string("build: ") + required + " is needed (or " +
-                              (required + 2) + " = ... in [package] of a project file)");
+        if (options.Value(required).empty()) missing.push_back(required);
+    if (missing.size() == 3 && options.Positionals().empty())
+        return UsageError("build: give a project file (stubpack build setup.ini; stubpack init "
+                          "writes one) or the options --stub STUB.exe --files DIR --output "
+                          "SETUP.exe; stubpack help build tells them all");
+    if (!missing.empty()) {
+        std::string names;
+        for (size_t i = 0; i < missing.size(); ++i)
+            names += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
+        std::string keys;
+        for (size_t i = 0; i < missing.size(); ++i)
+            keys += (i == 0 ? "" : ", ") + missing[i].substr(2) + " = ...";
+        return UsageError("build: " + names + (missing.size() == 1 ? " is" : " are") +
+                          " needed (or " + keys + " in [package] of the project file); " +
+                          "stubpack help build tells more");
+    }
+    // A value that cannot be empty, given empty on the command line (a project file's
+    // empty line is refused as it is read).
+    for (const ProjectKey& key : ProjectKeys())
+        if (key.refusesEmpty && options.Has(key.option) && options.Value(key.option).empty())
+            return UsageError(options.Where(key.option) +
+                              "empty; give a value, or leave it out for " + key.refusesEmpty);
     return std::nullopt;
 }
 
-// What the package is made of besides the files and the kernel, for --reproducible's
-// tokens: every option but the paths, the threads, the commands and the tokens.
-std::string SettingsOf(const Options& options, const PackagePlan& plan,
-                       const std::string& updateKey) {
-    std::string settings;
-    for (const ProjectKey& key : ProjectKeys()) {
-        const std::string_view name = key.option;
-        if (key.isPath || name == "--jobs" || name == "--finalize" || name == "--token" ||
-            name == "--web-token" || name == "--reproducible")
-            continue;
-        settings +=
-            std::string(name) + "=" + (options.Has(name) ? options.Value(name, "on") : "") + "\n";
+// Where the kernel can fetch files from: http:// or https:// and a host, or a folder
+// of the machine it runs on or of the network ("D:\Updates", "\\server\share").
+bool IsFetchSource(const std::string& source) {
+    const std::string upper = UpperCaseAscii(source);
+    const size_t scheme = upper.starts_with("HTTP://") ? 7 : upper.starts_with("HTTPS://") ? 8 : 0;
+    if (scheme != 0)
+        return source.size() > scheme && source[scheme] != '/' &&
+               source.find_first_of(" \t") == std::string::npos;
+    const bool drive = source.size() >= 3 && std::isalpha(static_cast<unsigned char>(source[0])) &&
+                       source[1] == ':' && source[2] == '\\';
+    return drive || (source.size() > 2 && source.starts_with("\\\\"));
+}
+
+Outcome CheckSources(const Options& options) {
+    for (const char* name : {"--update-url", "--web-url"})
+        if (options.Has(name) && !IsFetchSource(options.Value(name)))
+            return UsageError(options.Where(name) + "\"" + options.Value(name) +
+                              "\" is no place the kernel can fetch from: http:// or https:// " +
+                              "with a host and a folder (https://example.com/" +
+                              (std::string(name) == "--update-url" ? "updates" : "downloads") +
+                              "), or a Windows folder (\\\\server\\share\\folder)");
+    return std::nullopt;
+}
+
+// True when `folder`, an existing folder, is `top` or lies below it.
+bool FolderWithin(const std::string& folder, const std::string& top) {
+    for (std::string at = RealPath(folder); !at.empty();) {
+        if (SameFile(at, top)) return true;
+        const std::string up = FolderOf(at);
+        if (up == at) break;
+        at = up;
     }
-    settings += "output=" + FileNameOf(options.Value("--output")) + "\n";
-    settings += "web-pair=" + FileNameOf(options.Value("--web-pair")) + "\n";
-    if (!updateKey.empty()) settings += "update-key=" + updateKey + "\n";
+    return false;
+}
+
+// Where a file that the build writes may go: into a folder that exists, outside the
+// files (the next build would pack this one's output), never over the kernel.
+Outcome CheckOutputPlace(const Options& options, const char* name, const std::string& folder) {
+    const std::string path = options.Value(name);
+    const std::string where = options.Where(name);
+    const std::string parent = FolderOf(path).empty() ? "." : FolderOf(path);
+    if (!FileExists(parent))
+        return UsageError(where + path + ": the folder " + parent + " does not exist");
+    if (FolderWithin(parent, folder))
+        return UsageError(where + path + ": inside the files folder " + folder +
+                          ": the next build would pack this one's output; write it elsewhere");
+    if (SameFile(path, options.Value("--stub")))
+        return UsageError(where + path + ": that is the kernel (" + options.Value("--stub") +
+                          "); write the setup file under another name");
+    return std::nullopt;
+}
+
+// A setup file starts its engine once the files are extracted; without one the kernel
+// extracts, starts nothing and ends with 1603.
+Outcome CheckEngine(const Options& options, const PackagePlan& plan) {
+    if (options.Has("--engine") && options.Has("--no-engine"))
+        return UsageError((options.FromProjectFile("--no-engine") ? options.Where("--no-engine")
+                                                                  : std::string()) +
+                          "--engine and --no-engine: give one of them");
+    if (options.Has("--engine")) {
+        if (!ReadProgramHeaders(*OpenFileSource(plan.files[0].path)).isProgram)
+            return UsageError(options.Where("--engine") + "\"" + plan.files[0].recordName +
+                              "\" is not a Windows program (no MZ and PE headers): the engine "
+                              "is the program that the kernel starts once the files are "
+                              "extracted (engine = Setup.exe); a package that only carries "
+                              "files takes no-engine = yes");
+        return std::nullopt;
+    }
+    // A web installer's own package is not run: it downloads the setup file.
+    if (options.Has("--no-engine") || options.Has("--web-installer")) return std::nullopt;
+    return UsageError("build: no setup engine: give --engine NAME (engine = Setup.exe in "
+                      "[package]), the program of " +
+                      options.Value("--files") +
+                      " that the kernel starts once the files are extracted; a package "
+                      "that only carries files (an agent's, say) takes --no-engine "
+                      "(no-engine = yes): the kernel extracts it, starts nothing and ends "
+                      "with 1603");
+}
+
+// What the package is made of besides the files and the kernel, for --reproducible's
+// tokens: the settings in effect, whether a default was left out or spelled out and
+// wherever it was given, without the paths, the threads, the commands and the tokens
+// (the blocks come with their token fields empty).
+std::string SettingsOf(const Options& options, const PackagePlan& plan, const VolumeLayout& volumes,
+                       int namesCodePage, const std::string& configuration,
+                       const std::string& web) {
+    std::string settings;
+    auto add = [&settings](const char* name, const std::string& value) {
+        settings += std::string(name) + "=" + value + "\n";
+    };
+    auto number = [](uint64_t value) { return std::to_string(value); };
+    add("compress", number(plan.records.compress));
+    if (plan.records.compress) {
+        add("level", number(static_cast<uint64_t>(plan.records.level)));
+        add("small-piece-level", number(static_cast<uint64_t>(plan.records.smallPieceLevel)));
+    }
+    add("piece-size", number(plan.pieceSize));
+    add("checksum", number(plan.computeChecksum));
+    add("names-codepage", number(static_cast<uint64_t>(namesCodePage)));
+    add("engine", plan.engineRecordName);
+    const TPackageTrailer& trailer = plan.trailer;
+    add("trailer", number(trailer.flags) + " " + number(trailer.isWebInstaller) + " " +
+                       number(trailer.askBeforeDownload) + " " + number(trailer.createsAgent) +
+                       " " + number(trailer.isAutoUpdateProg));
+    add("volumes", number(volumes.volumeSize) + " " +
+                       number(static_cast<uint64_t>(volumes.volumeCount)) + " " +
+                       number(volumes.firstIs001) + " " + number(volumes.cdSpanned));
+    add("configuration", configuration);
+    add("web", web);
+    add("output", FileNameOf(options.Value("--output")));
+    add("web-pair", FileNameOf(options.Value("--web-pair")));
     return settings + plan.languageBlock;
 }
 
@@ -312,6 +436,10 @@ Outcome Build(const Arguments& arguments, size_t first) {
                 return UsageError(where + error->message);
         }
     }
+    if (auto error = CheckSources(options)) return error;
+    for (const char* written : {"--output", "--web-pair"})
+        if (options.Has(written))
+            if (auto error = CheckOutputPlace(options, written, folder)) return error;
     std::string updateKey;
     if (options.Has("--update-key"))
         if (auto error = ReadUpdatePublicKey(options.Value("--update-key"), updateKey)) {
@@ -320,9 +448,13 @@ Outcome Build(const Arguments& arguments, size_t first) {
             return error;
         }
     std::vector<LanguageSection> sections;
-    for (const std::string& path : options.Values("--lang")) {
+    for (const OptionValue& lang : options.Entries("--lang")) {
         LanguageSection section;
-        if (auto error = ReadLanguageSource(path, section)) return error;
+        if (auto error = ReadLanguageSource(lang.value, section,
+                                            lang.origin.empty() ? "" : lang.origin + ": "))
+            return error;
+        for (const std::string& warning : section.warnings)
+            std::fprintf(stderr, "stubpack: warning: %s\n", warning.c_str());
         sections.push_back(std::move(section));
     }
     plan.languageBlock = ComposeLanguageBlock(sections);
@@ -336,36 +468,48 @@ Outcome Build(const Arguments& arguments, size_t first) {
         if (auto error = ClampDates(plan.files)) return error;
     if (options.Has("--engine"))
         if (auto error = PlaceEngine(options, namesCodePage, folder, plan)) return error;
+    if (auto error = CheckEngine(options, plan)) return error;
 
     plan.withWebBlock = options.Has("--web-url") || options.Has("--web-file") ||
                         options.Has("--web-token") || options.Has("--web-size") ||
                         options.Has("--web-always") || options.Has("--web-pair");
+    SetTrailerFlags(options, plan.trailer);
+    // The blocks; their token fields are filled in once the tokens are known.
+    std::vector<std::string> configuration = {
+        options.Value("--update-url", "http://"), options.Value("--info-file", ".info"),
+        options.Value("--agent-exe", ".exe"), "", options.Has("--run-hidden") ? "1" : "0"};
+    // Without a key the block keeps the five fields that every kernel reads.
+    if (!updateKey.empty()) configuration.push_back(updateKey);
+    std::vector<std::string> web = {options.Value("--web-url"), options.Value("--web-file"),
+                                    options.Has("--web-always") ? "1" : "0", "",
+                                    options.Value("--web-size", "0")};
+    constexpr int kTokenField = 3;
+
     // Tokens not given are random, or with --reproducible made from the inputs.
     std::string token = options.Value("--token");
     std::string webToken = options.Value("--web-token");
     const bool derive = reproducible && (!options.Has("--token") ||
                                          (plan.withWebBlock && !options.Has("--web-token")));
     Sha256::Digest inputs{};
-    if (derive)
-        if (auto error = DigestBuildInputs(plan.stubPath, SettingsOf(options, plan, updateKey),
-                                           plan.files, plan.records.jobs, inputs))
+    if (derive) {
+        // A web pair stores the folder URL as the kernel will use it.
+        std::vector<std::string> webInEffect = web;
+        if (options.Has("--web-pair")) webInEffect[0] = WebFolderOf(webInEffect[0]);
+        const std::string settings =
+            SettingsOf(options, plan, volumes, namesCodePage, ListOf(configuration),
+                       plan.withWebBlock ? ListOf(webInEffect) : std::string());
+        if (auto error =
+                DigestBuildInputs(plan.stubPath, settings, plan.files, plan.records.jobs, inputs))
             return error;
+    }
     if (!options.Has("--token")) token = derive ? DerivedToken("package", inputs) : RandomToken();
     if (!options.Has("--web-token"))
         webToken = derive ? DerivedToken("web", inputs) : RandomToken();
 
-    std::vector<std::string> configuration = {
-        options.Value("--update-url", "http://"), options.Value("--info-file", ".info"),
-        options.Value("--agent-exe", ".exe"), StoredToken("package", token),
-        options.Has("--run-hidden") ? "1" : "0"};
-    // Without a key the block keeps the five fields that every kernel reads.
-    if (!updateKey.empty()) configuration.push_back(updateKey);
+    configuration[kTokenField] = StoredToken("package", token);
     plan.configurationBlock = ListOf(configuration);
-    if (plan.withWebBlock)
-        plan.webBlock = ListOf({options.Value("--web-url"), options.Value("--web-file"),
-                                options.Has("--web-always") ? "1" : "0",
-                                StoredToken("web", webToken), options.Value("--web-size", "0")});
-    SetTrailerFlags(options, plan.trailer);
+    web[kTokenField] = StoredToken("web", webToken);
+    if (plan.withWebBlock) plan.webBlock = ListOf(web);
 
     if (options.Has("--web-pair")) return BuildWebPair(options, output, webToken, plan);
 

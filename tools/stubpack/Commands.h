@@ -18,6 +18,7 @@ int RunSignInfo(const Arguments& arguments, size_t first);
 int RunInform(const Arguments& arguments, size_t first);
 int RunAgentSettings(const Arguments& arguments, size_t first);
 int RunPublish(const Arguments& arguments, size_t first);
+int RunWinget(const Arguments& arguments, size_t first);
 
 // Prints "stubpack: message" on standard error and gives the error's status.
 int Report(const struct ToolError& error);

@@ -28,11 +28,27 @@ Outcome CheckPackageKept(const OutputFile& out, int64_t packageEnd, const std::s
 
 } // namespace
 
+std::string WithVolumeNumber(const std::string& command, int volume) {
+    std::string result;
+    for (size_t i = 0; i < command.size(); ++i) {
+        if (command[i] == '%' && i + 1 < command.size() && command[i + 1] == '2') {
+            result += std::to_string(volume);
+            ++i;
+            continue;
+        }
+        result += command[i];
+        // "%1" stays whole, so that "%12" is the path and a 2.
+        if (command[i] == '%' && i + 1 < command.size() && command[i + 1] == '1')
+            result += command[++i];
+    }
+    return result;
+}
+
 Outcome FinalizeOutput(const std::vector<FinalizeCommand>& commands, const OutputFile& out,
-                       int64_t packageEnd) {
+                       int64_t packageEnd, int volume) {
     const std::string path = AbsolutePath(out.TemporaryPath());
     for (const FinalizeCommand& finalize : commands) {
-        const std::string& command = finalize.command;
+        const std::string command = WithVolumeNumber(finalize.command, volume);
         std::printf("finalize %s: %s  (%%1: %s)\n", out.Path().c_str(), command.c_str(),
                     path.c_str());
         std::fflush(stdout);

@@ -92,8 +92,8 @@ Outcome SignInfo(const Arguments& arguments, size_t first) {
         return error;
     for (const std::string& pin : pinned)
         std::printf("%s: %s\n", infoPath.c_str(), pin.c_str());
-    std::printf("%s: the signature of %s (%zu bytes); publish both side by side\n",
-                SignaturePathOf(infoPath).c_str(), infoPath.c_str(), bytes.size());
+    std::printf("%s: the signature of the %zu bytes of %s; publish both side by side\n",
+                SignaturePathOf(infoPath).c_str(), bytes.size(), infoPath.c_str());
     return std::nullopt;
 }
 

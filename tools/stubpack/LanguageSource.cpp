@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "CodePageText.h"
+#include "LanguageKeys.h"
 #include "PathNames.h"
 #include "WholeFile.h"
 #include "support/Numbers.h"
@@ -70,6 +71,14 @@ Outcome ParseLanguageSource(const std::string& path, const std::string& text,
                                      "\"" + name + "\" is already set on line " +
                                          std::to_string(earlier.number));
             entries.push_back({number, name, value});
+            const LanguageKey* key = FindLanguageKey(name);
+            const std::string at = path + ":" + std::to_string(number) + ": " + name + ": ";
+            if (!key)
+                section.warnings.push_back(at + "the kernel reads no such entry (it reads " +
+                                           LanguageKeyNames() + ")");
+            else if (const std::string problem = LanguageValueProblem(*key, value);
+                     !problem.empty())
+                section.warnings.push_back(at + "\"" + value + "\" " + problem);
             continue;
         }
         const std::string directive = UpperCaseAscii(name);
@@ -136,9 +145,11 @@ Outcome ParseLanguageSource(const std::string& path, const std::string& text,
     return std::nullopt;
 }
 
-Outcome ReadLanguageSource(const std::string& path, LanguageSection& section) {
+Outcome ReadLanguageSource(const std::string& path, LanguageSection& section,
+                           const std::string& where) {
     std::string text;
-    if (!ReadWholeFile(path, text)) return UsageError(path + ": cannot read the language file");
+    if (!ReadWholeFile(path, text))
+        return UsageError(where + path + ": cannot read the language file");
     return ParseLanguageSource(path, text, section);
 }
 

@@ -22,10 +22,15 @@ struct LanguageSection {
     std::string name;
     int codePage = 0;
     std::vector<std::string> entries; // NAME=VALUE in the code page, in file order
+    // "FILE:LINE: ..." for each entry that the kernel does not read, or reads as its
+    // default because its value does not parse; a build goes on and says so.
+    std::vector<std::string> warnings;
 };
 
 // Parses one source file; a bad line gives an error naming the file and the line.
-Outcome ReadLanguageSource(const std::string& path, LanguageSection& section);
+// A missing file is named as `where` says (the project line that gave it).
+Outcome ReadLanguageSource(const std::string& path, LanguageSection& section,
+                           const std::string& where = {});
 Outcome ParseLanguageSource(const std::string& path, const std::string& text,
                             LanguageSection& section);
 

@@ -18,7 +18,9 @@ Outcome Options::Parse(const std::vector<std::string>& arguments, size_t first,
         for (const OptionRule& candidate : rules)
             if (name == candidate.name || (!candidate.alias.empty() && name == candidate.alias))
                 rule = &candidate;
-        if (!rule) return UsageError("unknown option " + name + " (see stubpack --help)");
+        if (!rule)
+            return UsageError("unknown option " + name +
+                              " (the command's --help lists its options)");
         std::vector<OptionValue>& slot = values_[std::string(rule->name)];
         if (!rule->takesValue) {
             bool on = true;

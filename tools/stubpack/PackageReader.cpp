@@ -14,8 +14,17 @@ Outcome OpenPackage(const std::string& path, OpenedPackage& package) {
     if (!package.file->IsOpen()) return UsageError(path + ": cannot open the file");
     package.info = TGFileInfo(*package.file);
     package.trailer = ReadTrailer(*package.file, &package.place);
-    if (package.trailer.magic != kPackageMagic)
+    if (package.trailer.magic != kPackageMagic) {
+        // A program says where its package ends: a file shorter than that lost its end.
+        const uint64_t end = IsPEFile(*package.file) ? PackageEndPointer(*package.file) : 0;
+        const auto size = static_cast<uint64_t>(package.file->Size());
+        if (end > size)
+            return FaultError(
+                path + ": cut short: its package ends at byte " + std::to_string(end) +
+                ", the file has " + std::to_string(size) +
+                " bytes (an interrupted download or copy?); get the whole file again");
         return FaultError(path + ": no package found (the trailer's magic number is missing)");
+    }
     package.computedChecksum = ComputePackageChecksum(*package.file, package.trailer.trailerSize);
     package.checksumAccepted = ChecksumAccepted(package.computedChecksum, package.trailer.checksum);
     return std::nullopt;

@@ -32,18 +32,20 @@ std::string KeysOf(const std::string& section) {
 const char kExample[] = R"(; A stubpack project: how to build this product's setup file.
 ;   stubpack build setup.ini
 ; Options on the command line override this file ("stubpack build setup.ini --output
-; Other.exe"). Every key is a build option without its dashes (stubpack --help tells
-; them all); paths are relative to this file; a switch is yes or no.
+; Other.exe"). Every key is a build option without its dashes ("stubpack help build"
+; tells them all); paths are relative to this file; a switch is yes or no.
 
 [package]
-; The installer kernel, the folder whose files the setup file carries, and the file
-; to write.
+; The installer kernel (stub.exe of the i686 build, which runs on every Windows), the
+; folder whose files the setup file carries, and the file to write (not inside that
+; folder).
 stub = stub.exe
 files = product
 output = Setup.exe
-; The setup engine: a file of the folder that runs once the files are extracted;
-; the text after "*" is added to its command line.
-engine = Setup.exe*/S
+; The setup engine: the program of that folder that the kernel starts once the files
+; are extracted; text after "*" is added to its command line ("Setup.exe*/S"). A
+; package that only carries files says "no-engine = yes" instead.
+engine = Setup.exe
 ; A moving bar while the files are extracted.
 activity-bar = yes
 ; The same inputs give the same bytes: tokens that are not given below are made from
@@ -69,8 +71,9 @@ reproducible = yes
 ; update-key = update.pub.pem
 
 [languages]
-; The setup file's texts, one language file per line (see stubpack --help).
-; lang = English.txt
+; The setup file's texts, one language file per line. English.txt holds every text
+; with the kernel's own words; change what you like.
+lang = English.txt
 
 [web]
 ; A web installer beside the setup file: it downloads the setup file from web-url.
@@ -83,12 +86,23 @@ reproducible = yes
 
 [sign]
 ; Commands run on the finished setup file and on every volume before it gets its
-; name, %1 being its path; one that fails fails the build. For example:
-; finalize = signtool sign /fd sha256 /f product.pfx "%1"
-; finalize = osslsigncode sign -pkcs12 product.pfx -in "%1" -out "%1.signed" && mv "%1.signed" "%1"
+; name; %1 is its path, %2 its volume number (1 for the setup file, 2 for .002 and on:
+; only the setup file is a program that takes a signature). One that fails fails the
+; build. For example (Linux, then Windows):
+; finalize = if [ %2 -le 1 ]; then osslsigncode sign -pkcs12 product.pfx -in "%1" -out "%1.signed" && mv "%1.signed" "%1"; fi
+; finalize = if %2 LEQ 1 signtool sign /fd sha256 /f product.pfx "%1"
 )";
 
 } // namespace
+
+std::string WithoutEnclosingQuotes(const std::string& value) {
+    if (value.size() < 2) return value;
+    const char quote = value.front();
+    if ((quote != '"' && quote != '\'') || value.back() != quote) return value;
+    const std::string inner = value.substr(1, value.size() - 2);
+    // "a" "b" is two quoted words, not one quoted value.
+    return inner.find(quote) == std::string::npos ? inner : value;
+}
 
 const std::vector<ProjectKey>& ProjectKeys() {
     static const std::vector<ProjectKey> keys = {
@@ -96,6 +110,7 @@ const std::vector<ProjectKey>& ProjectKeys() {
         {"package", "--files", true, true, false},
         {"package", "--output", true, true, false},
         {"package", "--engine", true, false, false},
+        {"package", "--no-engine", false, false, false},
         {"package", "--names-codepage", true, false, false},
         {"package", "--reproducible", false, false, false},
         {"package", "--store", false, false, false},
@@ -112,13 +127,13 @@ const std::vector<ProjectKey>& ProjectKeys() {
         {"configuration", "--update-url", true, false, false},
         {"configuration", "--info-file", true, false, false},
         {"configuration", "--agent-exe", true, false, false},
-        {"configuration", "--token", true, false, false},
+        {"configuration", "--token", true, false, false, "a token made for this build"},
         {"configuration", "--run-hidden", false, false, false},
         {"configuration", "--update-key", true, true, false},
         {"web", "--web-url", true, false, false},
         {"web", "--web-file", true, false, false},
         {"web", "--web-always", false, false, false},
-        {"web", "--web-token", true, false, false},
+        {"web", "--web-token", true, false, false, "a token made for this build"},
         {"web", "--web-size", true, false, false},
         {"web", "--web-pair", true, true, false},
         {"web", "--web-installer", false, false, false},
@@ -167,7 +182,7 @@ Outcome ParseProjectFile(const std::string& path, const std::string& text, Optio
         if (equals == std::string::npos)
             return LineError(path, number, "expected KEY = VALUE, found \"" + trimmed + "\"");
         const std::string keyName = Trim(trimmed.substr(0, equals));
-        const std::string value = Trim(trimmed.substr(equals + 1));
+        std::string value = Trim(trimmed.substr(equals + 1));
         if (section.empty())
             return LineError(path, number, keyName + ": before the first [section]");
         const std::string where = "[" + sectionName + "] " + keyName;
@@ -184,6 +199,9 @@ Outcome ParseProjectFile(const std::string& path, const std::string& text, Optio
         if (!first && !key->repeatable)
             return LineError(path, number,
                              where + ": already set on line " + std::to_string(earlier->second));
+        // Quotes around a whole value are the author's, as a shell would take them
+        // ("My App Setup.exe"); a command keeps its quotes, they are its own.
+        if (std::string_view(key->option) != "--finalize") value = WithoutEnclosingQuotes(value);
         OptionValue option;
         option.origin = path + ":" + std::to_string(number) + ": " + where;
         if (!key->takesValue) {
@@ -194,6 +212,10 @@ Outcome ParseProjectFile(const std::string& path, const std::string& text, Optio
         } else {
             if (value.empty() && key->isPath)
                 return LineError(path, number, where + ": no path given");
+            if (value.empty() && key->refusesEmpty)
+                return LineError(path, number,
+                                 where + ": empty; give a value, or leave the line out for " +
+                                     key->refusesEmpty);
             option.value = key->isPath ? JoinPath(folder, value) : value;
         }
         options.Add(key->option, std::move(option));

@@ -11,8 +11,9 @@
 //   [sign]           finalize (one line per command)
 //
 // Lines are "key = value" (the value runs to the end of the line, blanks around it
-// dropped); lines starting with ";" or "#" are comments. A switch is yes or no. Paths
-// are relative to the file's folder. Sections and keys ignore letter case.
+// dropped, and one pair of quotes around all of it, except in a command); lines
+// starting with ";" or "#" are comments. A switch is yes or no. Paths are relative to
+// the file's folder. Sections and keys ignore letter case.
 #pragma once
 
 #include <string>
@@ -34,8 +35,14 @@ struct ProjectKey {
     bool takesValue;
     bool isPath;     // resolved against the project file's folder
     bool repeatable; // one line per value (--lang, --finalize)
+    // For a value that cannot be empty: what the build takes without the line.
+    const char* refusesEmpty = nullptr;
 };
 const std::vector<ProjectKey>& ProjectKeys();
+
+// `value` without one pair of the same quotes (" or ') around all of it; a value that
+// holds that quote inside as well is kept as it is ("a" "b").
+std::string WithoutEnclosingQuotes(const std::string& value);
 
 // The commented example that "stubpack init" writes.
 std::string ExampleProjectFile();

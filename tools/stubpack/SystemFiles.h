@@ -39,6 +39,12 @@ bool IsSeparator(char c);
 bool IsAbsolutePath(const std::string& path);
 std::string AbsolutePath(const std::string& path);
 bool FileExists(const std::string& path);
+// The absolute path of an existing file or folder with its links resolved, as the
+// system names it; empty when it cannot be found.
+std::string RealPath(const std::string& path);
+// True when both paths name one existing file or folder (by its identity, whatever
+// links or letter case lead to it).
+bool SameFile(const std::string& a, const std::string& b);
 
 // A file opened for writing. Closed by Close or the destructor.
 class WritableFile {

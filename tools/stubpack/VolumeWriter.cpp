@@ -233,8 +233,10 @@ Outcome WriteVolumeSet(const PackagePlan& planIn, const VolumeLayout& layout,
     // Each finished file, the launcher first, goes through the finalize commands; the
     // set appears only when all are done.
     for (size_t i = 0; i < outputs.size(); ++i) {
-        if (auto error =
-                FinalizeOutput(planIn.finalize, *outputs[i], static_cast<int64_t>(written[i].size)))
+        // The launcher is volume 0; the volumes count from 1.
+        const int volume = static_cast<int>(layout.cdSpanned ? i : i + 1);
+        if (auto error = FinalizeOutput(planIn.finalize, *outputs[i],
+                                        static_cast<int64_t>(written[i].size), volume))
             return error;
         written[i].size =
             static_cast<uint64_t>(OpenFileSource(outputs[i]->TemporaryPath())->Size());

@@ -143,3 +143,38 @@ TEST(Tokens, DerivedTokensDependOnEveryInputByte) {
     }
     EXPECT_NE(RandomToken(), RandomToken());
 }
+
+TEST(ProjectFile, QuotesAroundAWholeValueGoExceptInACommand) {
+    const struct {
+        const char* written;
+        const char* taken;
+    } cases[] = {
+        {"\"My App Setup.exe\"", "My App Setup.exe"},
+        {"'Setup.exe'", "Setup.exe"},
+        {"\"\"", ""},
+        {"\"a\" \"b\"", "\"a\" \"b\""}, // two quoted words, not one value
+        {"\"half", "\"half"},
+        {"\"mixed'", "\"mixed'"},
+        {"\"", "\""},
+        {"it's \"x\"", "it's \"x\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithoutEnclosingQuotes(c.written), c.taken) << c.written;
+    const Options options = Parsed("[package]\noutput = \"dist/My App.exe\"\n"
+                                   "engine = \"Setup.exe*/D=x\"\n"
+                                   "[sign]\nfinalize = \"C:\\Tools\\sign.exe\" \"%1\"\n");
+    EXPECT_EQ(options.Value("--output"), "proj/dist/My App.exe");
+    EXPECT_EQ(options.Value("--engine"), "Setup.exe*/D=x");
+    EXPECT_EQ(options.Value("--finalize"), "\"C:\\Tools\\sign.exe\" \"%1\"");
+}
+
+TEST(ProjectFile, AnEmptyTokenIsRefusedWithItsLine) {
+    for (const char* text : {"[configuration]\ntoken =\n", "[web]\nweb-token = \"\"\n"}) {
+        Options options;
+        const Outcome error = ParseProjectFile("p.ini", text, options);
+        ASSERT_TRUE(error) << text;
+        EXPECT_NE(error->message.find("p.ini:2: "), std::string::npos) << error->message;
+        EXPECT_NE(error->message.find("token: empty"), std::string::npos) << error->message;
+        EXPECT_EQ(error->status, kExitUsage);
+    }
+}

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "DosStamp.h"
+#include "Finalize.h"
 #include "LanguageSource.h"
 #include "PackageWriter.h"
 #include "RecordCompressor.h"
@@ -265,4 +266,21 @@ TEST(ZlibEncoder, StoredBlocksHoldUpTo65535BytesEach) {
             EXPECT_EQ(Inflated(changed, size), "(fails)") << size;
         }
     }
+}
+
+TEST(Finalize, VolumeNumberStandsForEachPercentTwo) {
+    const struct {
+        const char* command;
+        int volume;
+        const char* expected;
+    } cases[] = {
+        {"if [ %2 -le 1 ]; then sign \"%1\"; fi", 1, "if [ 1 -le 1 ]; then sign \"%1\"; fi"},
+        {"if %2 LEQ 1 signtool sign \"%1\"", 12, "if 12 LEQ 1 signtool sign \"%1\""},
+        {"%2%2", 0, "00"},
+        {"%12", 3, "%12"}, // the path, then a 2
+        {"%%2", 5, "%5"},  // a percent sign, then the number
+        {"no number %", 2, "no number %"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithVolumeNumber(c.command, c.volume), c.expected) << c.command;
 }

@@ -240,6 +240,45 @@ bool FileExists(const std::string& path) {
     return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+namespace {
+
+// An existing file or folder opened for its identity only (no access to its data).
+HANDLE OpenForIdentity(const std::string& path) {
+    return CreateFileW(WidePath(path).c_str(), 0,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+} // namespace
+
+std::string RealPath(const std::string& path) {
+    const HANDLE file = OpenForIdentity(path);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::wstring real(32768, L'\0');
+    const DWORD length =
+        GetFinalPathNameByHandleW(file, real.data(), static_cast<DWORD>(real.size()), 0);
+    CloseHandle(file);
+    if (length == 0 || length >= real.size()) return {};
+    real.resize(length);
+    if (real.starts_with(L"\\\\?\\UNC\\")) return Utf8Of(L"\\\\" + real.substr(8));
+    if (real.starts_with(L"\\\\?\\")) return Utf8Of(real.substr(4));
+    return Utf8Of(real);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    BY_HANDLE_FILE_INFORMATION first{}, second{};
+    for (auto [path, info] : {std::pair{&a, &first}, std::pair{&b, &second}}) {
+        const HANDLE file = OpenForIdentity(*path);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        const BOOL read = GetFileInformationByHandle(file, info);
+        CloseHandle(file);
+        if (!read) return false;
+    }
+    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+}
+
 WritableFile::~WritableFile() {
     Close();
 }
