@@ -96,7 +96,8 @@ class KernelChecks(unittest.TestCase):
                 with self.subTest(level):
                     setup = os.path.join(folder, level + ".exe")
                     subprocess.run([STUBPACK, "build", "--stub", STUB, "--files", files,
-                                    "--output", setup, "--execution-level", level],
+                                    "--output", setup, "--execution-level", level,
+                                    "--no-engine"],
                                    check=True, stdout=subprocess.DEVNULL)
                     with open(setup, "rb") as f:
                         kernel = f.read()[:len(self.kernel)]

@@ -40,7 +40,7 @@ class ReleaseCase(unittest.TestCase):
         self.stub = self.path("stub.exe")
         sp.write_bytes(self.stub, packagefile.fake_stub())
         self.files = self.path("product")
-        sp.write(os.path.join(self.files, "Setup.exe"), b"MZ engine")
+        sp.write(os.path.join(self.files, "Setup.exe"), packagefile.fake_program())
         sp.write(os.path.join(self.files, "MyApp.exe"), b"MZ product")
 
     def tearDown(self):
@@ -289,7 +289,8 @@ class PublishTest(ReleaseCase):
         self.build(self.files, no_url, "--engine", "Setup.exe", "--info-file", "MyApp.info",
                    "--token", "my-app")
         volumes = self.path("Vol.exe")
-        sp.write(os.path.join(self.path("big"), "Setup.exe"), os.urandom(300000))
+        sp.write(os.path.join(self.path("big"), "Setup.exe"),
+                 packagefile.fake_program(os.urandom(300000)))
         self.build(self.path("big"), volumes, "--engine", "Setup.exe", "--volumes", "2",
                    "--info-file", "MyApp.info", "--update-url", "http://x", "--token", "my-app")
         # (case, setup file, options without --version, exit status, message)
