@@ -1,5 +1,6 @@
 """What the end-to-end drivers share: the paths of the build and the Wine harness."""
 import os
+import re
 import subprocess
 import sys
 
@@ -51,7 +52,13 @@ def run_line(command_line, timeout=60, cwd=None, env=None):
     lines = out.decode("latin-1").replace("\r\n", "\n").split("\n")
     lines = [line for line in lines if line != ""]
     errors = err.decode("latin-1")
-    if rc != 0 or not lines:
+    # A program that the run leaves behind writes to the same output (Wine hands a child
+    # its parent's Unix output): an uninstaller's self-deletion batch echoes its lines
+    # before and after the runner's. The code is the runner's last line that is a number.
+    codes = [i for i, line in enumerate(lines) if re.fullmatch(r"-?\d+", line)]
+    if codes:
+        lines.append(lines.pop(codes[-1]))
+    if rc != 0 or not codes:
         # Said where a failing test shows it: the runner itself failed, which is Wine's
         # or the machine's doing, not the program's (Wine's "wine client error" lines).
         print(f"run_line: the runner ended with {rc} and no exit code for {command_line!r};"
