@@ -281,12 +281,17 @@ class Update(EngineCase):
         v2_files = {"App.exe": b"MZ app 2", "readme.txt": b"read me\r\n",
                     "Docs\\guide.txt": b"g2", "new.txt": b"new in version 2",
                     "agent.original": self.agent_settings(2)}
-        v2 = self.make_setup("v2.exe", v2_files, self.settings("2.0"), self.AGENT)
+        # A version that would go elsewhere goes where the installed one is.
+        v2_settings = self.settings("2.0")
+        v2_settings["Product"]["Folder"] = r"<UserLocalAppDataDir>\Programs\Elsewhere"
+        v2 = self.make_setup("v2.exe", v2_files, v2_settings, self.AGENT)
         # The agent hands its command line on with its own switch, hidden.
         self.assertEqual(self.run_setup(v2, "/hide /AutoUpdateProg"), 0)
         del v2_files["agent.original"]
         self.assert_files(target, v2_files)
         self.assertFalse(os.path.exists(installkit.host_path(target + r"\old.txt")))
+        self.assertFalse(os.path.exists(installkit.host_path(
+            USER_PROFILE + r"\AppData\Local\Programs\Elsewhere")))
         self.assertEqual(reg_query(key)[0]["DisplayVersion"][1], "2.0")
         ini = winehost.winpath(original)
         settings = {}

@@ -111,10 +111,10 @@ bool KillProcess(const std::string& exePath, bool fullPathOnly) {
 }
 
 HANDLE RunProgram(const std::string& commandLine, WORD showState) {
-    return RunProgramIn(commandLine, "", showState);
+    return RunProgramIn(commandLine, nullptr, showState);
 }
 
-HANDLE RunProgramIn(const std::string& commandLine, const std::string& folder, WORD showState) {
+HANDLE RunProgramIn(const std::string& commandLine, const char* folder, WORD showState) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -122,7 +122,7 @@ HANDLE RunProgramIn(const std::string& commandLine, const std::string& folder, W
     PROCESS_INFORMATION info{};
     std::string line = commandLine; // the call may write into its command line
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.empty() ? nullptr : folder.c_str(), &startup, &info))
+                        folder, &startup, &info))
         return nullptr;
     CloseHandle(info.hThread);
     return info.hProcess;

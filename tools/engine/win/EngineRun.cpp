@@ -8,9 +8,21 @@
 #include "support/win/Handles.h"
 #include "support/win/SystemInfo.h"
 
+namespace {
+
+// A kernel that works without its window (its "/hide", an agent's update in the
+// background) starts the engine hidden.
+bool StartedHidden() {
+    STARTUPINFOA startup{};
+    GetStartupInfoA(&startup);
+    return (startup.dwFlags & STARTF_USESHOWWINDOW) && startup.wShowWindow == SW_HIDE;
+}
+
+} // namespace
+
 EngineRun::EngineRun()
-    : quiet_(HasSwitch("/quiet") || HasSwitch("/hide")), fromAgent_(HasSwitch("/AutoUpdateProg")),
-      elevated_(HasSwitch("/elevated")) {}
+    : quiet_(HasSwitch("/quiet") || HasSwitch("/hide") || StartedHidden()),
+      fromAgent_(HasSwitch("/AutoUpdateProg")), elevated_(HasSwitch("/elevated")) {}
 
 uint32_t EngineRun::Fail(const std::string& what) const {
     if (!quiet_) MessageBoxA(nullptr, what.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);

@@ -13,9 +13,9 @@ inline constexpr uint32_t kExitRestartNeeded = 3010;
 
 class EngineRun {
   public:
-    // From the command line: "/quiet" or "/hide" (no window at all), "/AutoUpdateProg"
-    // (the product's agent runs the update), "/elevated" (the run that RunElevated
-    // started).
+    // From the command line: "/quiet" or "/hide" (no window at all, as when the kernel
+    // starts the engine hidden), "/AutoUpdateProg" (the product's agent runs the
+    // update), "/elevated" (the run that RunElevated started).
     EngineRun();
 
     bool Quiet() const { return quiet_; }

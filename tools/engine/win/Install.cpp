@@ -16,6 +16,7 @@
 #include "support/win/FolderListing.h"
 #include "support/win/Folders.h"
 #include "support/win/Processes.h"
+#include "support/win/Registry.h"
 #include "support/win/SystemError.h"
 #include "support/win/SystemInfo.h"
 
@@ -63,7 +64,7 @@ std::string Quoted(const std::string& path) {
 
 // Starts a program and leaves it to itself.
 void Start(const std::string& commandLine, const std::string& folder, WORD showState) {
-    const HANDLE process = RunProgramIn(commandLine, folder, showState);
+    const HANDLE process = RunProgramIn(commandLine, folder.c_str(), showState);
     if (process) CloseHandle(process);
 }
 
@@ -305,6 +306,11 @@ uint32_t RunInstall(EngineRun& run) {
         names.push_back(file.name);
     if (auto fault = SettingsFault(settings, names); !fault.empty())
         return run.Fail("This setup cannot run: " + fault + ".");
+    // An update goes where the installed version is, wherever this version would go.
+    const std::string key = UninstallKeyOf(settings.scope, settings.id);
+    const std::string installed = ReadRegistryValue(key, "InstallLocation", "");
+    if (IsFullFolderPath(installed) && PathExists(JoinPath(installed, kInstalledListName)))
+        settings.folder = StripTrailingBackslash(installed);
     AgentFiles agent;
     if (!settings.agentFile.empty()) {
         if (!ReadAgentFiles(JoinPath(packageFolder, settings.agentFile), agent))
@@ -314,7 +320,7 @@ uint32_t RunInstall(EngineRun& run) {
             return run.Fail("This setup cannot run: [Agent] Settings: the package has no " +
                             settings.agentSettings + ".");
     }
-    if (!MayWriteEntries(UninstallKeyOf(settings.scope, settings.id))) {
+    if (!MayWriteEntries(key)) {
         if (run.Quiet() || run.Elevated())
             return run.Fail(settings.name + " is installed for every user of this computer, "
                                             "which needs administrator rights.");
