@@ -262,6 +262,8 @@ class Update(EngineCase):
         key = "HKCU\\" + UNINSTALL + r"\StubEngine.Update"
         original = installkit.host_path(target + r"\EngTest.original")
         copy = installkit.host_path(target + r"\X_EngUpd.exe")
+        watched = (USER_PROFILE + r"\AppData\Local", PROGRAMS_MENU)
+        before = listing(*watched), reg_query("HKCU\\" + UNINSTALL)
         v1 = self.make_setup("v1.exe", dict(PRODUCT_V1, **{"agent.original": self.agent_settings(1)}),
                              self.settings("1.0"), self.AGENT)
         self.assertEqual(self.run_setup(v1, "/quiet"), 0)
@@ -293,14 +295,9 @@ class Update(EngineCase):
         self.assertFalse(os.path.exists(installkit.host_path(
             USER_PROFILE + r"\AppData\Local\Programs\Elsewhere")))
         self.assertEqual(reg_query(key)[0]["DisplayVersion"][1], "2.0")
-        ini = winehost.winpath(original)
-        settings = {}
-        for name in ("VersionOriginal", "ProbeSecondsLast", "TargetDir", "SharedDir",
-                     "StartUpLink"):
-            settings[name] = read_ini(original, name)
-        self.assertEqual(settings, {"VersionOriginal": "2", "ProbeSecondsLast": "45000",
-                                    "TargetDir": target, "SharedDir": target,
-                                    "StartUpLink": startup}, ini)
+        expected = {"VersionOriginal": "2", "ProbeSecondsLast": "45000", "TargetDir": target,
+                    "SharedDir": target, "StartUpLink": startup, "s16": "Installed."}
+        self.assertEqual({name: read_ini(original, name) for name in expected}, expected)
         with open(installkit.host_path(target + r"\uninstall.lst"), "rb") as f:
             listed = f.read().decode("latin-1")
         self.assertNotIn("file=old.txt", listed)
@@ -309,14 +306,14 @@ class Update(EngineCase):
         # The uninstaller stops the agent's copy and removes the agent's files too.
         code = self.uninstall(reg_query(key)[0]["QuietUninstallString"][1], target)
         self.assertEqual(code, 0)
-        self.assertIsNone(reg_query(key))
-        self.assertFalse(os.path.exists(installkit.host_path(startup)))
+        self.assertEqual((listing(*watched), reg_query("HKCU\\" + UNINSTALL)), before)
         rc, _, _ = winehost.run([e2ekit.testkit("boxanswer.exe"), "--timeout", "100",
                                  "--exists", ".AutoUpdate.X_EngUpd"])
         self.assertNotEqual(rc, 0, "the agent's copy still runs")
 
 
 def read_ini(path, key):
+    """The value of `key` in the INI file `path` (of any section), or None."""
     with open(path, "rb") as f:
         for line in f.read().decode("latin-1").splitlines():
             if line.startswith(key + "="):
@@ -325,14 +322,12 @@ def read_ini(path, key):
 
 
 class FileInUse(EngineCase):
+    # The restart never comes: the test prefix's renames are this test's alone.
     def setUp(self):
         super().setUp()
-        self.pending_before = pending_renames()
+        winehost.reg_delete(PENDING_KEY, PENDING)
 
     def tearDown(self):
-        # The restart never comes: the prefix's list of renames is as it was.
-        if self.pending_before:
-            raise AssertionError("renames were pending before the test")
         winehost.reg_delete(PENDING_KEY, PENDING)
 
     def test_file_in_use_is_replaced_and_removed_at_restart(self):

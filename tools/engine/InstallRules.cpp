@@ -10,14 +10,14 @@
 namespace {
 
 bool IsIdCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '.' || c == '-' || c == '_' || c == '{' || c == '}';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '_' || c == '{' || c == '}';
 }
 
 // Characters that no file name may hold, looked at outside double-byte characters.
 bool IsRefusedInName(unsigned char c) {
-    return c < 32 || std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) !=
-                         std::string_view::npos;
+    return c < 32 ||
+           std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 // The length of the root of a full path, "C:\" or "\\server\share\" (or without its last
@@ -55,8 +55,7 @@ bool IsUninstallKey(std::string_view key) {
 }
 
 bool IsPlainFileName(std::string_view name) {
-    if (name.empty() || name.size() > 200 || name.back() == '.' || name.back() == ' ')
-        return false;
+    if (name.empty() || name.size() > 200 || name.back() == '.' || name.back() == ' ') return false;
     for (size_t i = 0; i < name.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
         if (IsLeadByte(c) && i + 1 < name.size())

@@ -7,7 +7,8 @@
 // The uninstaller that a setup leaves in the product's folder.
 inline constexpr char kUninstallerName[] = "uninstall.exe";
 // Where the uninstall entries of a root key live.
-inline constexpr char kUninstallKeyPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+inline constexpr char kUninstallKeyPath[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
 // True for an uninstall entry's key: "HKCU\" or "HKLM\", kUninstallKeyPath, "\" and a
 // product id (see IsProductId), any letter case in the fixed parts.

@@ -6,6 +6,7 @@
 //     DESCRIPTION=<its description>
 // Exits 0, 1 when the shortcut cannot be loaded, 2 on a wrong call.
 #include <windows.h>
+
 #include <objbase.h>
 #include <shlobj.h>
 

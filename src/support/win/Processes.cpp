@@ -121,8 +121,8 @@ HANDLE RunProgramIn(const std::string& commandLine, const char* folder, WORD sho
     startup.wShowWindow = showState;
     PROCESS_INFORMATION info{};
     std::string line = commandLine; // the call may write into its command line
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder, &startup, &info))
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup,
+                        &info))
         return nullptr;
     CloseHandle(info.hThread);
     return info.hProcess;

@@ -39,8 +39,8 @@ namespace {
 bool StartDeletionBatch(std::span<const std::string_view> folders, std::string_view batchName) {
     const std::string& exe = ExePath();
     const std::string batchPath = TempDir(true) + std::string(batchName);
-    const std::optional<std::string> batch = OemText(
-        SelfDeleteBatchText(exe, folders, batchPath, SystemDir(true) + "ping.exe"));
+    const std::optional<std::string> batch =
+        OemText(SelfDeleteBatchText(exe, folders, batchPath, SystemDir(true) + "ping.exe"));
     if (!batch) return false;
     // A read-only file (a copy keeps the attributes of its original) refuses the
     // batch's DEL however long it tries.
@@ -62,7 +62,6 @@ bool DeleteMySelf(bool removeFolder) {
                               kSelfDeleteBatchName);
 }
 
-bool DeleteMySelfAndFolders(std::span<const std::string_view> folders,
-                            std::string_view batchName) {
+bool DeleteMySelfAndFolders(std::span<const std::string_view> folders, std::string_view batchName) {
     return StartDeletionBatch(folders, batchName);
 }

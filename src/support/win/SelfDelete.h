@@ -16,5 +16,4 @@ bool DeleteMySelf(bool removeFolder);
 // The same with a batch file named `batchName` in the temporary folder (one of the
 // caller's own, so that it cannot meet another program's batch of the common name), which
 // removes `folders` in their order after the program, each when empty.
-bool DeleteMySelfAndFolders(std::span<const std::string_view> folders,
-                            std::string_view batchName);
+bool DeleteMySelfAndFolders(std::span<const std::string_view> folders, std::string_view batchName);

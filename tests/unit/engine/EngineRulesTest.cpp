@@ -41,19 +41,20 @@ TEST(InstallRules, FullFolderPaths) {
     for (const char* path : {"C:\\", "c:\\Program Files\\App", "C:\\App\\", "\\\\server\\share",
                              "\\\\server\\share\\App"})
         EXPECT_TRUE(IsFullFolderPath(path)) << path;
-    for (const char* path : {"", "App", "C:", "C:App", "\\App", "C:\\\\App", "C:\\App\\..\\x",
-                             "C:\\.\\x", "C:\\a:b", "\\\\server", "\\\\server\\", "1:\\x",
-                             "C:\\App\\\\"})
+    for (const char* path :
+         {"", "App", "C:", "C:App", "\\App", "C:\\\\App", "C:\\App\\..\\x", "C:\\.\\x", "C:\\a:b",
+          "\\\\server", "\\\\server\\", "1:\\x", "C:\\App\\\\"})
         EXPECT_FALSE(IsFullFolderPath(path)) << path;
 }
 
 TEST(InstallRules, UninstallKeys) {
     EXPECT_TRUE(IsUninstallKey("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\A"));
     EXPECT_TRUE(IsUninstallKey("hklm\\software\\microsoft\\windows\\currentversion\\uninstall\\A"));
-    for (const char* key : {"HKCU\\Software", "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
-                            "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\",
-                            "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\A\\B",
-                            "HKCR\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\A"})
+    for (const char* key :
+         {"HKCU\\Software", "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+          "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\",
+          "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\A\\B",
+          "HKCR\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\A"})
         EXPECT_FALSE(IsUninstallKey(key)) << key;
 }
 
@@ -77,22 +78,21 @@ TEST(InstalledList, WrittenListReadsBack) {
 
 TEST(InstalledList, EntriesThatLeaveTheirPlaceAreDropped) {
     // A changed list must not make the uninstaller delete anything else.
-    const InstalledList read = ParseInstalledList(
-        "key=HKCU\\Software\\Microsoft\n"
-        "agent=..\\x.exe\n"
-        "file=..\\..\\Windows\\win.ini\n"
-        "file=C:\\Windows\\win.ini\n"
-        "file=\\\\server\\share\\x\n"
-        "file=Docs\\..\\..\\x\n"
-        "file=kept.txt\n"
-        "link=C:\\Windows\\win.ini\n"
-        "link=relative.lnk\n"
-        "link=C:\\Menu\\kept.lnk\n"
-        "folder=relative\n"
-        "folder=C:\\kept\n"
-        "unknown=C:\\x\n"
-        "no equals sign\n"
-        "; file=comment.txt\n");
+    const InstalledList read = ParseInstalledList("key=HKCU\\Software\\Microsoft\n"
+                                                  "agent=..\\x.exe\n"
+                                                  "file=..\\..\\Windows\\win.ini\n"
+                                                  "file=C:\\Windows\\win.ini\n"
+                                                  "file=\\\\server\\share\\x\n"
+                                                  "file=Docs\\..\\..\\x\n"
+                                                  "file=kept.txt\n"
+                                                  "link=C:\\Windows\\win.ini\n"
+                                                  "link=relative.lnk\n"
+                                                  "link=C:\\Menu\\kept.lnk\n"
+                                                  "folder=relative\n"
+                                                  "folder=C:\\kept\n"
+                                                  "unknown=C:\\x\n"
+                                                  "no equals sign\n"
+                                                  "; file=comment.txt\n");
     EXPECT_EQ(read.key, "");
     EXPECT_EQ(read.agent, "");
     EXPECT_EQ(read.files, std::vector<std::string>{"kept.txt"});
@@ -117,7 +117,8 @@ TEST(EngineSettings, ValuesOfTheirOwnForm) {
         EXPECT_FALSE(flag) << no;
     }
     EXPECT_FALSE(ParseYesNo("maybe", flag));
-    EXPECT_EQ(DefaultFolderText(InstallScope::User, "My App"), "<UserLocalAppDataDir>\\Programs\\My App");
+    EXPECT_EQ(DefaultFolderText(InstallScope::User, "My App"),
+              "<UserLocalAppDataDir>\\Programs\\My App");
     EXPECT_EQ(DefaultFolderText(InstallScope::Machine, "My App"), "<ProgramFilesDir>\\My App");
 }
 
@@ -147,10 +148,14 @@ TEST(EngineSettings, FaultsNameTheirKey) {
         {[](EngineSettings& s) { s.icon = "Missing.ico"; }, "[Product] Icon"},
         {[](EngineSettings& s) { s.run.file = "Missing.exe"; }, "[Product] Run"},
         {[](EngineSettings& s) { s.startMenu[0].name = "a:b"; }, "[StartMenu] a:b"},
-        {[](EngineSettings& s) { s.startMenu[0].program.file = "Missing.exe"; }, "[StartMenu] My App"},
+        {[](EngineSettings& s) { s.startMenu[0].program.file = "Missing.exe"; },
+         "[StartMenu] My App"},
         {[](EngineSettings& s) { s.startMenu[0].program.file.clear(); }, "[StartMenu] My App"},
         {[](EngineSettings& s) { s.startMenu.push_back(s.startMenu[0]); }, "[StartMenu] My App"},
-        {[](EngineSettings& s) { s.desktop = {{"Guide", {"guide.txt", ""}}}; }, "[Desktop] Guide"},
+        {[](EngineSettings& s) {
+             s.desktop = {{"Guide", {"guide.txt", ""}}};
+         },
+         "[Desktop] Guide"},
         {[](EngineSettings& s) { s.agentFile = "Missing.exe"; }, "[Agent] File"},
         {[](EngineSettings& s) {
              s.agentFile = "Upd.exe";

@@ -36,10 +36,15 @@ TEST_F(IniFilesTest, ReadIniSectionGivesEveryLineInOrder) {
               "\r\n"
               "Bare line\r\n"
               "Equals=a=b\r\n"
-              "Long=" + longValue + "\r\n"
+              "Long=" +
+              longValue +
+              "\r\n"
               "[Last]\r\nB=last\r\n");
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"Padded Name", "File.exe|/a b"}, {"Bare line", ""}, {"Equals", "a=b"}, {"Long", longValue}};
+        {"Padded Name", "File.exe|/a b"},
+        {"Bare line", ""},
+        {"Equals", "a=b"},
+        {"Long", longValue}};
     EXPECT_EQ(ReadIniSection(file_, "StartMenu"), expected);
     EXPECT_TRUE(ReadIniSection(file_, "Missing").empty());
     EXPECT_TRUE(ReadIniSection(scratch_.Path() + "missing.ini", "StartMenu").empty());

@@ -25,8 +25,8 @@ constexpr char kOriginalSetup[] = "OriginalSetup";
 constexpr char kDirectories[] = "Directories";
 
 // The keys of the agent's own state, which an update keeps.
-constexpr const char* kAgentState[] = {"ProbeSecondsLast", "__ProbeSecondsLast",
-                                       "ReAskSecondsLast", "__ReAskSecondsLast", "Stamp"};
+constexpr const char* kAgentState[] = {"ProbeSecondsLast", "__ProbeSecondsLast", "ReAskSecondsLast",
+                                       "__ReAskSecondsLast", "Stamp"};
 
 // Waits until `done` holds or `ms` have passed; true when it holds.
 template <typename Condition> bool WaitFor(Condition done, uint32_t ms) {

@@ -1,6 +1,7 @@
 #include "EngineRun.h"
 
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include "WideText.h"

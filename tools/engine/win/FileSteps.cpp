@@ -65,7 +65,7 @@ StepResult RemoveFile(const std::string& path) {
     if (DeleteFileA(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND)
         return StepResult::Done;
     return MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) ? StepResult::AtRestart
-                                                                          : StepResult::Failed;
+                                                                           : StepResult::Failed;
 }
 
 StepResult RemoveEmptyFolder(const std::string& folder, bool atRestart) {

@@ -146,8 +146,8 @@ std::string Installation::WriteLink(const std::string& folder, const ShortcutSet
         return "The folder of the shortcut " + link + " could not be made.";
     AddOnce(list_.links, link);
     const std::string program = Target(shortcut.program.file);
-    if (!WriteShortcut(link, {program, shortcut.program.arguments, ParentFolder(program),
-                              settings_.name}))
+    if (!WriteShortcut(
+            link, {program, shortcut.program.arguments, ParentFolder(program), settings_.name}))
         return "The shortcut " + link + " could not be written.";
     return "";
 }

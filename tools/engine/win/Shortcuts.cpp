@@ -1,6 +1,7 @@
 #include "Shortcuts.h"
 
 #include <windows.h>
+
 #include <objbase.h>
 #include <shlobj.h>
 

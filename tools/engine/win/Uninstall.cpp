@@ -51,7 +51,8 @@ uint32_t RunUninstall(EngineRun& run) {
         const std::string first = removal.leftFiles.empty()
                                       ? removal.leftLinks[0]
                                       : JoinPath(folder, removal.leftFiles[0]);
-        return run.Fail(first + (count > 1 ? " and " + DecimalText(count - 1) + " more files" : "") +
+        return run.Fail(first +
+                        (count > 1 ? " and " + DecimalText(count - 1) + " more files" : "") +
                         " could not be removed. Close the programs that use them and try "
                         "again.");
     }

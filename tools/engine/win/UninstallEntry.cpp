@@ -42,8 +42,8 @@ bool MayWriteEntries(const std::string& key) {
 bool WriteUninstallEntry(const std::string& key, const UninstallValues& values) {
     const RegistryKeyPath path = SplitRegistryPath(key);
     HKEY opened = nullptr;
-    if (RegCreateKeyExA(RootKeyHandle(path.root), path.subKey.c_str(), 0, nullptr, 0,
-                        KEY_SET_VALUE, nullptr, &opened, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(RootKeyHandle(path.root), path.subKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                        nullptr, &opened, nullptr) != ERROR_SUCCESS)
         return false;
     const RegistryKey entry(opened);
     bool written = SetText(entry.Get(), "DisplayName", values.displayName) &&
