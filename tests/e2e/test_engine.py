@@ -241,6 +241,30 @@ class UserAndMachine(EngineCase):
             shutil.rmtree(installkit.host_path(target))
 
 
+    def test_engine_reports_its_work_done_by_deleting_the_atom(self):
+        # The kernel's side played by the test kit: the atom of the engine's /TH_ID=.
+        good = {"Product": {"Name": "Engine Test Six", "Version": "1", "Id": "StubEngine.Atom"}}
+        bad = {"Product": {"Name": "Engine Test Six", "Version": "1"}}
+        target = USER_PROFILE + r"\AppData\Local\Programs\Engine Test Six"
+        for case, settings, code, atom in (("done", good, 0, "gone"), ("failed", bad, 1603, "kept")):
+            with self.subTest(case):
+                package = os.path.join(self.folder, case)
+                os.makedirs(package)
+                shutil.copy(ENGINE, package)
+                with open(os.path.join(package, "install.ini"), "wb") as f:
+                    f.write(ini_text(settings))
+                with open(os.path.join(package, "a.txt"), "wb") as f:
+                    f.write(b"a")
+                name = f"AutoUpdateAtomTokenByZavrex_E{os.getpid()}"
+                engine = winehost.winpath(os.path.join(package, "engine.exe"))
+                rc, out, _ = winehost.run([e2ekit.testkit("atomprobe.exe"), name, engine,
+                                           "/quiet", f"/TH_ID=_E{os.getpid()}"],
+                                          timeout=installkit.DEADLINE)
+                self.assertEqual(out.decode().split(), [f"EXIT={code}", f"ATOM={atom}"])
+        quiet = reg_query("HKCU\\" + UNINSTALL + r"\StubEngine.Atom")[0]["QuietUninstallString"]
+        self.assertEqual(self.uninstall(quiet[1], target), 0)
+
+
 class Update(EngineCase):
     AGENT = ["--creates-agent", "--agent-exe", "EngUpd.exe", "--info-file", "EngTest.info",
              "--update-url", "C:\\nowhere", "--token", "engine-test"]
