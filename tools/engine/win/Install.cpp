@@ -113,6 +113,7 @@ class Installation {
     InstalledList old_;
     InstalledList list_;
     bool atRestart_ = false;
+    bool entryWritten_ = false;
     std::string startUpLink_;
 };
 
@@ -219,6 +220,7 @@ std::string Installation::WriteEntry() {
     values.quietUninstallString = values.uninstallString + " /quiet";
     const uint64_t kib = (bytes + 1023) / 1024;
     values.estimatedSizeKiB = static_cast<uint32_t>(kib > 0xFFFFFFFFu ? 0xFFFFFFFFu : kib);
+    entryWritten_ = true; // some of it, at least
     if (!WriteUninstallEntry(list_.key, values))
         return "The entry in the list of installed programs could not be written: " +
                LastErrorText() + ".";
@@ -245,7 +247,9 @@ uint32_t Installation::Abandon(const std::string& what) {
             AddOnce(list_.links, link);
         WriteFileText(Target(kInstalledListName), InstalledListText(list_));
     } else {
+        RemoveFile(Target(kInstalledListName));
         RemoveListed(list_, target_, ExePath());
+        if (entryWritten_) DeleteUninstallEntry(list_.key);
     }
     return run_.Fail(what);
 }
