@@ -1,9 +1,11 @@
 """The stock setup engine in setup files made by stubpack, run under Wine: an install for
 the user and one for the machine (files, shortcuts read back through the shell's link
-object, the uninstall entry), their uninstallers leaving the folders and keys as they
-were, an update over version 1 as the agent runs it (files replaced and removed, the
-versions of the entry and of the agent's settings), a file in use replaced and removed
-at the restart (3010), and quiet runs that show no window."""
+object, the uninstall entry, the program started at the end of a watched install only),
+their uninstallers leaving the folders and keys as they were, settings that fail with a
+box or quietly, a failed install taken back, the hand-over atom, an update over version
+1 as the agent runs it (files replaced and removed, the versions of the entry and of the
+agent's settings, the agent stopped by the uninstaller), a file in use replaced and
+removed at the restart (3010), and quiet runs that show no window."""
 import os
 import re
 import shutil
@@ -127,28 +129,53 @@ PRODUCT_V1 = {"App.exe": b"MZ app 1", "readme.txt": b"read me\r\n", "Docs\\guide
               "old.txt": b"only in version 1"}
 
 
+def running(program):
+    """True while a Wine process of this program file runs (Wine names each process by
+    its Windows path)."""
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if program.lower().encode("latin-1") in f.read().lower():
+                    return True
+        except OSError:
+            pass
+    return False
+
+
 class UserAndMachine(EngineCase):
     def test_user_install_entry_link_and_uninstaller_leave_nothing(self):
         target = USER_PROFILE + r"\AppData\Local\Programs\Engine Test One"
         key = r"HKCU" + "\\" + UNINSTALL + r"\StubEngine.User"
         watched = (USER_PROFILE + r"\AppData\Local", PROGRAMS_MENU)
         before = listing(*watched), reg_query("HKCU\\" + UNINSTALL)
-        setup = self.make_setup("user-setup.exe", PRODUCT_V1, {
+        with open(e2ekit.testkit("startmark.exe"), "rb") as f:
+            files = dict(PRODUCT_V1, **{"Tools\\mark.exe": f.read()})
+        setup = self.make_setup("user-setup.exe", files, {
             "Product": {"Name": "Engine Test One", "Version": "1.0", "Publisher": "Stub Tests",
-                        "Id": "StubEngine.User", "StartMenuFolder": "Engine Test"},
+                        "Id": "StubEngine.User", "StartMenuFolder": "Engine Test",
+                        "Run": "Tools\\mark.exe | /first run"},
             "StartMenu": {"Engine Test One": "App.exe|/start here"}})
-        self.assertEqual(self.run_setup(setup), 0)
+        mark = os.path.join(self.folder, "started.txt")
+        code, _, _ = e2ekit.run_line(f'"{winehost.winpath(setup)}"', timeout=installkit.DEADLINE,
+                                     env={"STUB_START_MARK": winehost.winpath(mark)})
+        self.assertEqual(code, 0)
+        # An install that a person watches starts its Run program at the end.
+        self.assertTrue(installkit.wait_until(lambda: os.path.exists(mark)))
+        with open(mark, "rb") as f:
+            self.assertEqual(f.read().decode(), f'"{target}\\Tools\\mark.exe" /first run')
+        self.assertTrue(installkit.wait_until(lambda: not running(target + r"\Tools\mark.exe")))
 
-        self.assert_files(target, PRODUCT_V1)
+        self.assert_files(target, files)
         installed = sorted(listing(target)[target])
         self.assertEqual(installed, sorted(["App.exe", "readme.txt", "Docs", "Docs/guide.txt",
-                                            "old.txt", "uninstall.exe", "uninstall.lst"]))
+                                            "old.txt", "Tools", "Tools/mark.exe",
+                                            "uninstall.exe", "uninstall.lst"]))
         link = read_link(PROGRAMS_MENU + r"\Engine Test\Engine Test One.lnk")
         self.assertEqual((link["PATH"], link["ARGUMENTS"], link["FOLDER"]),
                          (target + r"\App.exe", "/start here", target))
 
         values, _ = reg_query(key)
-        size = sum(len(d) for d in PRODUCT_V1.values()) + os.path.getsize(ENGINE)
+        size = sum(len(d) for d in files.values()) + os.path.getsize(ENGINE)
         uninstaller = target + r"\uninstall.exe"
         self.assertEqual({name: value[1] for name, value in values.items()}, {
             "DisplayName": "Engine Test One", "DisplayVersion": "1.0",
@@ -168,17 +195,26 @@ class UserAndMachine(EngineCase):
         key = r"HKLM" + "\\" + UNINSTALL + r"\{6F1C2A34-ENGINE-TWO}"
         watched = (r"C:\Program Files", COMMON_MENU, desktop)
         before = listing(*watched), reg_query("HKLM\\" + UNINSTALL)
-        setup = self.make_setup("machine-setup.exe", PRODUCT_V1, {
+        with open(e2ekit.testkit("startmark.exe"), "rb") as f:
+            files = dict(PRODUCT_V1, **{"Tools\\mark.exe": f.read()})
+        setup = self.make_setup("machine-setup.exe", files, {
             "Product": {"Name": "Engine Test Two", "Version": "2.5 beta",
-                        "Id": "{6F1C2A34-ENGINE-TWO}", "Scope": "machine", "Icon": "readme.txt"},
+                        "Id": "{6F1C2A34-ENGINE-TWO}", "Scope": "machine", "Icon": "readme.txt",
+                        "Run": "Tools\\mark.exe"},
             "StartMenu": {"Engine Two": "App.exe"},
             "Desktop": {"Engine Two Guide": "Docs\\guide.txt"}})
-        code, shown = installkit.windows_shown_during(
-            self.folder, f'"{winehost.winpath(setup)}" /quiet')
+        mark = os.path.join(self.folder, "started.txt")
+        os.environ["STUB_START_MARK"] = winehost.winpath(mark)
+        try:
+            code, shown = installkit.windows_shown_during(
+                self.folder, f'"{winehost.winpath(setup)}" /quiet')
+        finally:
+            del os.environ["STUB_START_MARK"]
         self.assertEqual(code, 0)
         self.assertEqual([w for w in shown if w[0].lower() == "engine.exe"], [])
+        self.assertFalse(os.path.exists(mark), "a quiet install started its Run program")
 
-        self.assert_files(target, PRODUCT_V1)
+        self.assert_files(target, files)
         self.assertEqual(read_link(COMMON_MENU + r"\Engine Two.lnk")["PATH"], target + r"\App.exe")
         guide = read_link(desktop + r"\Engine Two Guide.lnk")
         self.assertEqual((guide["PATH"], guide["FOLDER"]),
