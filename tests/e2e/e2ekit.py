@@ -54,8 +54,9 @@ def run_line(command_line, timeout=60, cwd=None, env=None):
     errors = err.decode("latin-1")
     # A program that the run leaves behind writes to the same output (Wine hands a child
     # its parent's Unix output): an uninstaller's self-deletion batch echoes its lines
-    # before and after the runner's. The code is the runner's last line that is a number.
-    codes = [i for i, line in enumerate(lines) if re.fullmatch(r"-?\d+", line)]
+    # before and after the runner's line. The code is the runner's last line that is a
+    # number.
+    codes = [i for i, line in enumerate(lines) if re.fullmatch(r"-?\d+", line.strip())]
     if codes:
         lines.append(lines.pop(codes[-1]))
     if rc != 0 or not codes:
@@ -64,7 +65,7 @@ def run_line(command_line, timeout=60, cwd=None, env=None):
         print(f"run_line: the runner ended with {rc} and no exit code for {command_line!r};"
               f" its errors: {errors[-2000:]!r}", file=sys.stderr, flush=True)
         return None, lines, errors
-    return int(lines[-1]), lines[:-1], errors
+    return int(lines[-1].strip()), lines[:-1], errors
 
 
 def print_wine_world(when):

@@ -21,6 +21,9 @@ UNINSTALL = r"Software\Microsoft\Windows\CurrentVersion\Uninstall"
 PENDING_KEY = r"HKLM\SYSTEM\CurrentControlSet\Control\Session Manager"
 PENDING = "PendingFileRenameOperations"
 USER_PROFILE = f"C:\\users\\{USER}"
+LOCAL_DATA = USER_PROFILE + r"\AppData\Local"
+# The folders an install for the user writes to: its own below the local application data.
+USER_FOLDERS = ((LOCAL_DATA, False), LOCAL_DATA + r"\Programs")
 PROGRAMS_MENU = USER_PROFILE + r"\AppData\Roaming\Microsoft\Windows\Start Menu\Programs"
 COMMON_MENU = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs"
 
@@ -49,9 +52,12 @@ def reg_query(key):
 
 
 def listing(*windows_folders):
-    """Every path below each folder (relative, sorted), or None for a missing one."""
+    """Every path below each folder (relative, sorted), or None for a missing one. A
+    folder given as (folder, False) lists its own entries only: other tests' programs
+    write below some (WinINet's cache in the user's local application data)."""
     result = {}
     for folder in windows_folders:
+        folder, below = folder if isinstance(folder, tuple) else (folder, True)
         root = installkit.host_path(folder)
         if not os.path.isdir(root):
             result[folder] = None
@@ -59,6 +65,8 @@ def listing(*windows_folders):
         paths = []
         for parent, folders, files in os.walk(root):
             paths += [os.path.relpath(os.path.join(parent, n), root) for n in folders + files]
+            if not below:
+                break
         result[folder] = sorted(paths)
     return result
 
@@ -146,7 +154,7 @@ class UserAndMachine(EngineCase):
     def test_user_install_entry_link_and_uninstaller_leave_nothing(self):
         target = USER_PROFILE + r"\AppData\Local\Programs\Engine Test One"
         key = r"HKCU" + "\\" + UNINSTALL + r"\StubEngine.User"
-        watched = (USER_PROFILE + r"\AppData\Local", PROGRAMS_MENU)
+        watched = (*USER_FOLDERS, PROGRAMS_MENU)
         before = listing(*watched), reg_query("HKCU\\" + UNINSTALL)
         with open(e2ekit.testkit("startmark.exe"), "rb") as f:
             files = dict(PRODUCT_V1, **{"Tools\\mark.exe": f.read()})
@@ -193,7 +201,7 @@ class UserAndMachine(EngineCase):
         target = r"C:\Program Files\Engine Test Two"
         desktop = r"C:\users\Public\Desktop"
         key = r"HKLM" + "\\" + UNINSTALL + r"\{6F1C2A34-ENGINE-TWO}"
-        watched = (r"C:\Program Files", COMMON_MENU, desktop)
+        watched = ((r"C:\Program Files", False), target, COMMON_MENU, desktop)
         before = listing(*watched), reg_query("HKLM\\" + UNINSTALL)
         with open(e2ekit.testkit("startmark.exe"), "rb") as f:
             files = dict(PRODUCT_V1, **{"Tools\\mark.exe": f.read()})
@@ -266,7 +274,7 @@ class UserAndMachine(EngineCase):
         target = USER_PROFILE + r"\AppData\Local\Programs\Engine Test Five"
         os.makedirs(installkit.host_path(target + r"\readme.txt"))
         try:
-            watched = (USER_PROFILE + r"\AppData\Local", PROGRAMS_MENU)
+            watched = (*USER_FOLDERS, PROGRAMS_MENU)
             before = listing(*watched), reg_query("HKCU\\" + UNINSTALL)
             setup = self.make_setup("fails.exe", PRODUCT_V1, {
                 "Product": {"Name": "Engine Test Five", "Version": "1", "Id": "StubEngine.Fails"},
@@ -322,7 +330,7 @@ class Update(EngineCase):
         key = "HKCU\\" + UNINSTALL + r"\StubEngine.Update"
         original = installkit.host_path(target + r"\EngTest.original")
         copy = installkit.host_path(target + r"\X_EngUpd.exe")
-        watched = (USER_PROFILE + r"\AppData\Local", PROGRAMS_MENU)
+        watched = (*USER_FOLDERS, PROGRAMS_MENU)
         before = listing(*watched), reg_query("HKCU\\" + UNINSTALL)
         v1 = self.make_setup("v1.exe", dict(PRODUCT_V1, **{"agent.original": self.agent_settings(1)}),
                              self.settings("1.0"), self.AGENT)

@@ -2,7 +2,6 @@
 
 #include "InstallRules.h"
 #include "InstalledList.h"
-#include "package/SafeName.h"
 #include "support/TextSearch.h"
 
 namespace {
@@ -103,8 +102,9 @@ std::string SettingsFault(const EngineSettings& settings, const std::vector<std:
         if (!IsPlainFileName(settings.agentFile) || !Contains(files, settings.agentFile))
             return "[Agent] File: \"" + settings.agentFile +
                    "\" is not in the package (does the setup file make the agent?)";
-        if (!IsSafeRecordName(settings.agentSettings))
-            return "[Agent] Settings: \"" + settings.agentSettings + "\" is not a file's name";
+        if (!IsPlainFileName(settings.agentSettings))
+            return "[Agent] Settings: \"" + settings.agentSettings +
+                   "\" is not the name of a file beside the engine";
     }
     return "";
 }

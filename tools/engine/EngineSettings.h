@@ -25,7 +25,7 @@
 //
 //   [Agent]          only for a setup file that makes an update agent
 //   File=            the agent's file name, as the setup file's configuration names it
-//   Settings=        the agent's settings file in the package, the text that stubpack
+//   Settings=        the agent's settings file beside the engine, the text that stubpack
 //                    agent-settings writes (default agent.original); it is installed
 //                    beside the agent under the name the agent looks for, with the
 //                    folders filled in

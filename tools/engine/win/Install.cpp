@@ -302,8 +302,8 @@ uint32_t RunInstall(EngineRun& run) {
         return run.Fail("This setup cannot run: " + fault + ".");
     run.SetTitle(settings.name + " Setup");
     std::vector<PackageFile> files;
-    const std::vector<std::string> skipped = {FileNamePart(ExePath()), kSettingsFileName,
-                                              settings.agentSettings};
+    std::vector<std::string> skipped = {FileNamePart(ExePath()), kSettingsFileName};
+    if (!settings.agentFile.empty()) skipped.push_back(settings.agentSettings);
     ListFiles(packageFolder, "", skipped, files);
     std::vector<std::string> names;
     for (const PackageFile& file : files)
