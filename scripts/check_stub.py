@@ -5,8 +5,10 @@ protects (any other would be looked for in the setup file's folder before the ke
 first instruction), the application manifest (with room after its execution level for
 every level that stubpack may write) and, if asked, a size below a limit.
 
-Usage: check_stub.py STUB.exe [--machine i386|amd64] [--below BYTES] [--print]
+Usage: check_stub.py STUB.exe [--machine i386|amd64] [--below BYTES] [--program] [--print]
   --below   the file must be smaller than BYTES
+  --program a program that never carries a package (the setup engine): its PE headers
+            stay where the linker put them
   --print   also print the size in bytes, the imported DLLs and the sections (name,
             bytes in the file, bytes in memory)."""
 
@@ -169,7 +171,8 @@ def main(argv):
     path = argv[1]
     with open(path, "rb") as f:
         data = f.read()
-    check(data)
+    if "--program" not in argv:
+        check(data)
     machine, subsystem, dlls = imported_dlls(data)
     faults = []
     if "--machine" in argv:

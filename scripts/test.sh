@@ -1,7 +1,7 @@
 #!/bin/sh
 # The test command: installs what is missing, builds all builds, runs every test
-# tier, then reports the release stubs' sizes and imports. Exits non-zero when any
-# build or test fails.
+# tier, then reports the release stubs' and the setup engine's sizes and imports.
+# Exits non-zero when any build or test fails.
 set -u
 cd "$(dirname "$0")/.."
 started=$(date +%s)
@@ -21,6 +21,9 @@ echo "=== release stubs"
 # (176 KiB), with room for the work planned for it.
 python3 scripts/check_stub.py build/win32/src/kernel/stub.exe --machine i386 --below 163841 --print || status=1
 python3 scripts/check_stub.py build/win64/src/kernel/stub.exe --machine amd64 --below 180225 --print || status=1
+echo "=== setup engine"
+python3 scripts/check_stub.py build/win32/tools/engine/engine.exe --program --machine i386 --print || status=1
+python3 scripts/check_stub.py build/win64/tools/engine/engine.exe --program --machine amd64 --print || status=1
 finished=$(date +%s)
 echo "build $((built - started)) s, tests $((finished - built)) s"
 exit $status

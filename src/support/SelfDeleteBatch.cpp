@@ -14,6 +14,15 @@ std::string BatchQuoted(std::string_view path) {
 std::string SelfDeleteBatchText(std::string_view programPath, std::string_view programFolder,
                                 std::string_view batchPath, std::string_view pingPath,
                                 bool removeFolder) {
+    const std::string_view folders[] = {programFolder};
+    return SelfDeleteBatchText(programPath,
+                               std::span<const std::string_view>(folders, removeFolder ? 1 : 0),
+                               batchPath, pingPath);
+}
+
+std::string SelfDeleteBatchText(std::string_view programPath,
+                                std::span<const std::string_view> folders,
+                                std::string_view batchPath, std::string_view pingPath) {
     const std::string program = BatchQuoted(programPath);
     std::string text = "SET TRIES=0\r\n:START\r\n";
     Append(text, "DEL ", program, "\r\n");
@@ -22,7 +31,8 @@ std::string SelfDeleteBatchText(std::string_view programPath, std::string_view p
     Append(text, "IF %TRIES% GEQ ", DecimalText(kSelfDeleteTries), " GOTO DONE\r\n");
     Append(text, BatchQuoted(pingPath), " -n 2 127.0.0.1 >NUL\r\n");
     Append(text, "GOTO START\r\n:DONE\r\n");
-    if (removeFolder) Append(text, "RD ", BatchQuoted(programFolder), "\r\n");
+    for (const std::string_view folder : folders)
+        Append(text, "RD ", BatchQuoted(folder), "\r\n");
     Append(text, "DEL ", BatchQuoted(batchPath), "\r\n");
     return text;
 }

@@ -1,6 +1,7 @@
 // The batch file that removes a program after it has ended.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,3 +22,9 @@ inline constexpr int kSelfDeleteTries = 60;
 std::string SelfDeleteBatchText(std::string_view programPath, std::string_view programFolder,
                                 std::string_view batchPath, std::string_view pingPath,
                                 bool removeFolder);
+// The same with `folders` removed in their order after the program, each only when it
+// is empty by then, in place of the program's folder (an uninstaller's folder and the
+// folders above it that its setup made).
+std::string SelfDeleteBatchText(std::string_view programPath,
+                                std::span<const std::string_view> folders,
+                                std::string_view batchPath, std::string_view pingPath);

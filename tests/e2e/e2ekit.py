@@ -53,13 +53,20 @@ def run_line(command_line, timeout=60, cwd=None, env=None):
     lines = out.decode("latin-1").replace("\r\n", "\n").split("\n")
     lines = [line for line in lines if line != ""]
     errors = err.decode("latin-1")
-    if rc != 0 or not lines:
+    # A program that the run leaves behind writes to the same output (Wine hands a child
+    # its parent's Unix output): an uninstaller's self-deletion batch echoes its lines
+    # before and after the runner's line. The code is the runner's last line that is a
+    # number.
+    codes = [i for i, line in enumerate(lines) if re.fullmatch(r"-?\d+", line.strip())]
+    if codes:
+        lines.append(lines.pop(codes[-1]))
+    if rc != 0 or not codes:
         # Said where a failing test shows it: the runner itself failed, which is Wine's
         # or the machine's doing, not the program's (Wine's "wine client error" lines).
         print(f"run_line: the runner ended with {rc} and no exit code for {command_line!r};"
               f" its errors: {errors[-2000:]!r}", file=sys.stderr, flush=True)
         return None, lines, errors
-    return int(lines[-1]), lines[:-1], errors
+    return int(lines[-1].strip()), lines[:-1], errors
 
 
 def print_wine_world(when):

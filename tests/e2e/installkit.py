@@ -24,14 +24,15 @@ def dos_date_time(seconds):
     return (date << 16) | (t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec // 2)
 
 
-def make_setup(folder, name, files, engine="engineprobe.exe*", options=(), stub=None):
-    """Writes `files` (relative name with "\\" -> bytes) and the probe into a product
-    folder and packs them into folder/name, which gets a folder number of its own (see
-    own_folder_number); returns the setup file's path."""
+def make_setup(folder, name, files, engine="engineprobe.exe*", options=(), stub=None,
+               engine_program=None):
+    """Writes `files` (relative name with "\\" -> bytes) and the probe (or the program
+    `engine_program`) into a product folder and packs them into folder/name, which gets
+    a folder number of its own (see own_folder_number); returns the setup file's path."""
     product = os.path.join(folder, name + ".files")
     shutil.rmtree(product, ignore_errors=True)
     os.makedirs(product)
-    shutil.copy(e2ekit.testkit("engineprobe.exe"), product)
+    shutil.copy(engine_program or e2ekit.testkit("engineprobe.exe"), product)
     for relative, data in files.items():
         path = os.path.join(product, *relative.split("\\"))
         os.makedirs(os.path.dirname(path), exist_ok=True)

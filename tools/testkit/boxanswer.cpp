@@ -2,7 +2,7 @@
 // Waits for a visible top-level window of class CLASS (the kernel's message box is
 // "ZMsgBox"), prints its caption, its outer width and height, the text of its text
 // control and its button captions, one per line ("CAPTION=", "SIZE=W H", "TEXT=",
-// "BUTTON="), and presses its first
+// "BUTTON="; the texts of a system message box: "LABEL="), and presses its first
 // button, or the one captioned CAPTION ("&No"), and waits until the box is gone (10 s at
 // most). Exits 0 when a box was answered, 2 when none came
 // before the time-out (default 60000 ms). With --exists it only waits for a window of the class,
@@ -36,6 +36,8 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM) {
         if (g_wanted ? TextOf(child) == g_wanted : !g_firstButton) g_firstButton = child;
     } else if (lstrcmpiA(className, "RICHEDIT") == 0 || lstrcmpiA(className, "EDIT") == 0) {
         std::printf("TEXT=%s\n", TextOf(child).c_str());
+    } else if (lstrcmpiA(className, "STATIC") == 0 && !TextOf(child).empty()) {
+        std::printf("LABEL=%s\n", TextOf(child).c_str());
     }
     return TRUE;
 }

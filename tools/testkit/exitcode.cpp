@@ -1,8 +1,8 @@
 // exitcode [--timeout MS] [--line VARIABLE | PROGRAM [ARGUMENTS...]]
 // Starts the rest of its own command line as it stands (or, with --line, the command
 // line held by an environment variable, so that tests control every quote), waits for
-// it and prints its full 32-bit exit code in decimal. Wine's own exit status keeps
-// only the low 8 bits.
+// it and prints its full 32-bit exit code in decimal, on a line of its own. Wine's own
+// exit status keeps only the low 8 bits.
 // Exits 0 when the code was printed, 1 when the program did not start, 2 on timeout.
 #include <windows.h>
 
@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hProcess);
-    std::printf("%lu\n", static_cast<unsigned long>(code));
+    // On a line of its own: a program that the run left behind (a self-deletion batch,
+    // which Wine gives this output) may be halfway through one of its lines.
+    std::printf("\n%lu\n", static_cast<unsigned long>(code));
     return 0;
 }

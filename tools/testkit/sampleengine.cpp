@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "package/win/EngineHandOver.h"
 #include "support/win/CommandLine.h"
 
 namespace {
@@ -49,12 +50,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
     g_log = "Stub demo installation\r\nfrom " + folder + "\r\nto " + installDir + "\r\n";
     const bool ok = CopyTree(folder, installDir, self);
-    const std::string atomName = "AutoUpdateAtomTokenByZavrex" + SwitchValue("/TH_ID=");
-    const ATOM atom = GlobalFindAtomA(atomName.c_str());
-    if (ok && atom) {
-        GlobalDeleteAtom(atom);
-        g_log += "told the kernel: done\r\n";
-    }
+    if (ok && ReportWorkCompleted()) g_log += "told the kernel: done\r\n";
     g_log += std::string("started from ") + SwitchValue("/OriginExe=") + "\r\n";
     HANDLE log = CreateFileA((installDir + "\\install.log").c_str(), GENERIC_WRITE, 0, nullptr,
                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

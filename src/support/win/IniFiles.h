@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // A value read is at most this many characters.
 inline constexpr size_t kIniValueLimit = 10240;
@@ -20,3 +22,8 @@ std::string ReadIniString(const std::string& fileName, const char* section, cons
 // or not a number.
 int64_t ReadIniInt(const std::string& fileName, const char* section, const char* key,
                    int64_t defaultValue);
+// Every Key=Value line of `section` in file order, key and value trimmed, comment lines
+// (";") left out; a line without "=" gives an empty value. Empty when the
+// file or section is missing.
+std::vector<std::pair<std::string, std::string>> ReadIniSection(const std::string& fileName,
+                                                                const char* section);

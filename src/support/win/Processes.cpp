@@ -111,14 +111,18 @@ bool KillProcess(const std::string& exePath, bool fullPathOnly) {
 }
 
 HANDLE RunProgram(const std::string& commandLine, WORD showState) {
+    return RunProgramIn(commandLine, nullptr, showState);
+}
+
+HANDLE RunProgramIn(const std::string& commandLine, const char* folder, WORD showState) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = showState;
     PROCESS_INFORMATION info{};
     std::string line = commandLine; // the call may write into its command line
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info))
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup,
+                        &info))
         return nullptr;
     CloseHandle(info.hThread);
     return info.hProcess;

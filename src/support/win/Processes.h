@@ -37,3 +37,5 @@ bool KillProcess(const std::string& exePath, bool fullPathOnly);
 
 // Starts `commandLine` as it is with `showState`; the process handle, or null.
 HANDLE RunProgram(const std::string& commandLine, WORD showState);
+// The same in the current folder `folder` (null: this process's own).
+HANDLE RunProgramIn(const std::string& commandLine, const char* folder, WORD showState);

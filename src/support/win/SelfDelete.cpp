@@ -35,13 +35,12 @@ namespace {
     return lossy ? std::nullopt : std::optional<std::string>(oem);
 }
 
-} // namespace
-
-bool DeleteMySelf(bool removeFolder) {
+// Writes the batch and starts it, as DeleteMySelf describes.
+bool StartDeletionBatch(std::span<const std::string_view> folders, std::string_view batchName) {
     const std::string& exe = ExePath();
-    const std::string batchPath = TempDir(true) + std::string(kSelfDeleteBatchName);
-    const std::optional<std::string> batch = OemText(SelfDeleteBatchText(
-        exe, ExeDir(false), batchPath, SystemDir(true) + "ping.exe", removeFolder));
+    const std::string batchPath = TempDir(true) + std::string(batchName);
+    const std::optional<std::string> batch =
+        OemText(SelfDeleteBatchText(exe, folders, batchPath, SystemDir(true) + "ping.exe"));
     if (!batch) return false;
     // A read-only file (a copy keeps the attributes of its original) refuses the
     // batch's DEL however long it tries.
@@ -52,4 +51,17 @@ bool DeleteMySelf(bool removeFolder) {
     if (!WriteFileText(batchPath, *batch)) return false;
     // WinExec's success codes are those above 31.
     return WinExec(('"' + batchPath + '"').c_str(), SW_HIDE) > 31;
+}
+
+} // namespace
+
+bool DeleteMySelf(bool removeFolder) {
+    const std::string folder = ExeDir(false);
+    const std::string_view folders[] = {folder};
+    return StartDeletionBatch(std::span<const std::string_view>(folders, removeFolder ? 1 : 0),
+                              kSelfDeleteBatchName);
+}
+
+bool DeleteMySelfAndFolders(std::span<const std::string_view> folders, std::string_view batchName) {
+    return StartDeletionBatch(folders, batchName);
 }

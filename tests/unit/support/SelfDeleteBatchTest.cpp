@@ -37,6 +37,18 @@ TEST(SelfDeleteBatch, LinesWithoutAndWithTheFolder) {
                      "DEL \"C:\\Temp\\_DEL_ME_.BAT\"\r\n");
 }
 
+TEST(SelfDeleteBatch, FoldersGoInTheirOrderAfterTheProgram) {
+    const std::string_view folders[] = {"C:\\P\\Prog 1", "C:\\P"};
+    const std::string loop = TryLoop("\"C:\\P\\Prog 1\\uninstall.exe\"", "\"C:\\W\\ping.exe\"");
+    EXPECT_EQ(SelfDeleteBatchText("C:\\P\\Prog 1\\uninstall.exe", folders, "C:\\T\\_DEL_9_.BAT",
+                                  "C:\\W\\ping.exe"),
+              loop + "RD \"C:\\P\\Prog 1\"\r\n"
+                     "RD \"C:\\P\"\r\n"
+                     "DEL \"C:\\T\\_DEL_9_.BAT\"\r\n");
+    EXPECT_EQ(SelfDeleteBatchText("C:\\a.exe", {}, "C:\\b.bat", "C:\\W\\ping.exe"),
+              TryLoop("\"C:\\a.exe\"", "\"C:\\W\\ping.exe\"") + "DEL \"C:\\b.bat\"\r\n");
+}
+
 TEST(SelfDeleteBatch, PercentSignsAreDoubledInEveryPath) {
     EXPECT_EQ(SelfDeleteBatchText("C:\\100%sure\\a%TEMP%.exe", "C:\\100%sure", "C:\\T%%\\b.bat",
                                   "C:\\W%s\\ping.exe", true),

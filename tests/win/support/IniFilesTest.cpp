@@ -26,6 +26,30 @@ class IniFilesTest : public testing::Test {
     std::string file_ = scratch_.Path() + "settings.ini";
 };
 
+TEST_F(IniFilesTest, ReadIniSectionGivesEveryLineInOrder) {
+    // A section past the first read of the system's buffer, and lines of every form.
+    const std::string longValue(6000, 'v');
+    WriteFile("[Other]\r\nA=other\r\n"
+              "[StartMenu]\r\n"
+              "; a comment\r\n"
+              "  Padded Name  =  File.exe|/a b  \r\n"
+              "\r\n"
+              "Bare line\r\n"
+              "Equals=a=b\r\n"
+              "Long=" +
+              longValue +
+              "\r\n"
+              "[Last]\r\nB=last\r\n");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Padded Name", "File.exe|/a b"},
+        {"Bare line", ""},
+        {"Equals", "a=b"},
+        {"Long", longValue}};
+    EXPECT_EQ(ReadIniSection(file_, "StartMenu"), expected);
+    EXPECT_TRUE(ReadIniSection(file_, "Missing").empty());
+    EXPECT_TRUE(ReadIniSection(scratch_.Path() + "missing.ini", "StartMenu").empty());
+}
+
 TEST_F(IniFilesTest, ReadIniIntTakesSignedDecimalsOnly) {
     WriteFile("[OriginalSetup]\r\n"
               "Number=-5\r\n"
