@@ -18,7 +18,8 @@ bool InfoSignatureAccepted(const std::string& content, const std::string& source
     } else {
         std::string error;
         HTTP_DownloadFile_Incremental(nullptr, Concat(source, "/", fileName, ".sig"), {}, signature,
-                                      nullptr, kAgentTextLimit, TheAgentHost().Stop(), error);
+                                      nullptr, kAgentTextLimit, TheAgentHost().Stop(), kPacedReads,
+                                      error);
         if (!error.empty()) signature.clear();
     }
     const bool valid = !signature.empty() && InfoSignatureValid(content, signature, key);

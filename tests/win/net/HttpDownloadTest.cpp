@@ -73,10 +73,10 @@ class Download : public testing::Test {
     // Downloads `url` into `target` ("" for memory) with the recorder as callback,
     // taking no answer above `sizeLimit` bytes (0: any); the error text.
     std::string Get(const std::string& url, const std::string& target, HWND window = nullptr,
-                    int64_t sizeLimit = 0) {
+                    int64_t sizeLimit = 0, DownloadPace pace = kPacedReads) {
         std::string error = "left over";
         HTTP_DownloadFile_Incremental(window, url, target, content_, ProgressRecorder::Callback,
-                                      sizeLimit, DownloadStop(), error);
+                                      sizeLimit, DownloadStop(), pace, error);
         return error;
     }
 

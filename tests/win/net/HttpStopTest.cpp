@@ -74,10 +74,10 @@ class SlowServer : public testing::Test {
     std::string SilentUrl() const { return OddServerUrl() + "/silent/" + UniqueTag() + ".bin"; }
 
     // Downloads `url` into Setup.exe of the scratch folder, or into memory; the error.
-    std::string Get(const std::string& url, bool toFile) {
+    std::string Get(const std::string& url, bool toFile, DownloadPace pace = kPacedReads) {
         std::string error = "left over";
         HTTP_DownloadFile_Incremental(nullptr, url, toFile ? folder_.Path() + "Setup.exe" : "",
-                                      content_, nullptr, 0, DownloadStop(), error);
+                                      content_, nullptr, 0, DownloadStop(), pace, error);
         return error;
     }
     // The one file of the scratch folder; empty when there are none or several.
