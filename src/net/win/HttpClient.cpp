@@ -11,7 +11,6 @@
 #include "net/RangeAnswer.h"
 #include "net/ReadPace.h"
 #include "net/ReadSizer.h"
-#include "net/Redirects.h"
 #include "net/win/InternetHandle.h"
 #include "net/win/InternetSession.h"
 #include "support/FilePaths.h"
@@ -33,7 +32,7 @@ constexpr char kDownloadAgent[] = "HTTP_Connect_3";
 constexpr int kHttpOk = 200;
 constexpr int kHttpPartial = 206;
 // No answer is written to the system's cache (Wine writes every one there, though it
-// never serves from it), and redirects are followed here (Redirects.h).
+// never serves from it), and the session follows redirects itself (Redirects.h).
 constexpr DWORD kRequestFlags = INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT;
 // Paced reads: one every 2 ms, messages pumped before each; a stall is made up for 100 ms.
 constexpr uint64_t kReadPeriodUs = 2000;
@@ -62,49 +61,16 @@ DWORD NumberHeader(HINTERNET request, DWORD header, DWORD fallback) {
     return value;
 }
 
-// Out of line: its buffers stay out of the caller's frame (short stack addresses).
-// Where the redirect `request` (an answer to `url`) points: its Location, made
-// absolute against `url`; empty when it has none that makes a URL.
-[[gnu::noinline]] std::string RedirectTarget(HINTERNET request, const std::string& url) {
-    char location[INTERNET_MAX_URL_LENGTH];
-    DWORD length = sizeof(location);
-    DWORD index = 0;
-    if (!WinInet::HttpQueryInfoA(request, HTTP_QUERY_LOCATION, location, &length, &index))
-        return {};
-    char target[INTERNET_MAX_URL_LENGTH];
-    length = sizeof(target);
-    if (!WinInet::InternetCombineUrlA(url.c_str(), location, target, &length, ICU_NO_ENCODE))
-        return {};
-    return std::string(target, length);
-}
-
-// Sends the request and follows the redirects that may be followed; empty when a
-// request cannot be opened or a redirect is refused.
-HttpRequest OpenFollowing(InternetSession& session, const char* method, std::string url,
-                          DWORD flags, const std::string& headers) {
-    for (int hop = 0;; ++hop) {
-        HttpRequest answer = session.Open(method, url, flags, headers);
-        if (!answer || !IsRedirectStatus(HttpStatusOf(answer.Get()))) return answer;
-        const std::string next = RedirectTarget(answer.Get(), url);
-        if (hop == kMaxRedirects || !RedirectAllowed(url, next)) {
-            DebugPrintf("%lu HTTP redirect refused: %s\r\n", GetCurrentProcessId(), next.c_str());
-            return {};
-        }
-        url = next;
-    }
-}
-
 // The headers of `url` alone (see the header).
 ResourceHeaders HeadersOf(const std::string& url, const StopRequest& stop) {
     ResourceHeaders found;
     InternetSession session(kQueryAgent, stop);
     if (!session) return found;
-    HttpRequest answer =
-        OpenFollowing(session, "HEAD", url, INTERNET_FLAG_RELOAD | kRequestFlags, {});
+    HttpRequest answer = session.Open("HEAD", url, INTERNET_FLAG_RELOAD | kRequestFlags, {});
     int status = answer ? HttpStatusOf(answer.Get()) : 0;
     if (status == 405 || status == 501)
-        answer = OpenFollowing(session, "GET", url, INTERNET_FLAG_RELOAD | kRequestFlags,
-                               "Range: bytes=0-0\r\n");
+        answer =
+            session.Open("GET", url, INTERNET_FLAG_RELOAD | kRequestFlags, "Range: bytes=0-0\r\n");
     if (!answer) return found;
     found.answered = true;
     const HINTERNET request = answer.Get();
@@ -296,8 +262,7 @@ std::string Download(HWND window, const std::string& url, const std::string& tar
             }
         }
 
-        HttpRequest request =
-            OpenFollowing(session, "GET", url, flags, RangeRequestHeader(body.position));
+        HttpRequest request = session.Open("GET", url, flags, RangeRequestHeader(body.position));
         if (!request) return OpenFailure(session, url);
         const HINTERNET answer = request.Get();
         const int status = HttpStatusOf(answer);

@@ -26,8 +26,8 @@ bool InternetConnected();
 // needed: a HEAD, or, where a server refuses that method (405, 501), a GET of the
 // first byte alone ("Range: bytes=0-0"), whose Content-Range tells the size. Redirects
 // (301, 302, 303, 307, 308) are followed to http and https URLs only, never from https
-// back to plain http, at most kMaxRedirects in a row (Redirects.h); a refused one is
-// traced and the URL counts as one that cannot be opened.
+// back to plain http, at most kMaxRedirects in a row (Redirects.h); after a refused
+// one the URL counts as one that cannot be opened.
 
 // Asks for the headers of `url` and lets them go.
 void HTTP_TouchUrl(const std::string& url, const StopRequest& stop);

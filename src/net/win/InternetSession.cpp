@@ -1,6 +1,8 @@
 #include "net/win/InternetSession.h"
 
 #include "net/DownloadSteps.h"
+#include "net/Redirects.h"
+#include "net/win/HttpClient.h"
 #include "support/win/Handles.h"
 #include "support/win/MessagePump.h"
 #include "support/win/SteadyClock.h"
@@ -26,10 +28,12 @@ void SetTimeouts(HINTERNET handle) {
         WinInet::InternetSetOptionA(handle, option, &ms, sizeof(ms));
 }
 
-// A part of a URL split by InternetCrackUrlA, which points into the URL: null for an
-// empty part.
-std::string UrlPart(const char* start, DWORD length) {
-    return start ? std::string(start, length) : std::string();
+// A part of a URL split by InternetCrackUrlA, which points into the URL: null when the
+// URL has none.
+char* EndedPart(char* start, DWORD length) {
+    if (!start || length == 0) return nullptr;
+    start[length] = '\0';
+    return start;
 }
 
 const char* NullWhenEmpty(const std::string& text) {
@@ -68,34 +72,59 @@ struct InternetSession::Worker {
     // session.
     HINTERNET handedOver[3] = {};
     char buffer[kLargestReadSize];
+    // A redirect's Location, and the URL it makes.
+    char location[INTERNET_MAX_URL_LENGTH];
+    char next[INTERNET_MAX_URL_LENGTH];
 
     static DWORD WINAPI Main(void* parameter);
+    // Sends the request for `url`, and for where the redirects that may be followed lead.
     void Open();
+    void Send();
     void CloseOpened();
 };
 
 void InternetSession::Worker::Open() {
+    for (int hop = 0;; ++hop) {
+        Send();
+        if (!request || !IsRedirectStatus(HttpStatusOf(request))) return;
+        DWORD length = sizeof(location);
+        DWORD index = 0;
+        DWORD nextLength = sizeof(next);
+        const bool follow =
+            hop < kMaxRedirects &&
+            WinInet::HttpQueryInfoA(request, HTTP_QUERY_LOCATION, location, &length, &index) &&
+            WinInet::InternetCombineUrlA(url.c_str(), location, next, &nextLength, ICU_NO_ENCODE) &&
+            RedirectAllowed(url, next);
+        CloseOpened();
+        if (!follow) return;
+        url = next;
+    }
+}
+
+void InternetSession::Worker::Send() {
     connection = request = nullptr;
+    // The fragment is the client's own.
+    url.resize(url.find('#') < url.size() ? url.find('#') : url.size());
     URL_COMPONENTSA parts = {};
     parts.dwStructSize = sizeof(parts);
     // Lengths without buffers: the parts are pointed at inside the URL.
     parts.dwHostNameLength = parts.dwUserNameLength = parts.dwPasswordLength =
         parts.dwUrlPathLength = 1;
-    if (!WinInet::InternetCrackUrlA(url.c_str(), 0, 0, &parts)) return;
+    std::string parted = url;
+    if (!WinInet::InternetCrackUrlA(parted.data(), 0, 0, &parts)) return;
     const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
     if (!secure && parts.nScheme != INTERNET_SCHEME_HTTP) return;
-    const std::string host = UrlPart(parts.lpszHostName, parts.dwHostNameLength);
-    const std::string user = UrlPart(parts.lpszUserName, parts.dwUserNameLength);
-    const std::string password = UrlPart(parts.lpszPassword, parts.dwPasswordLength);
-    // The path and the query after it, as the URL writes them; the fragment is the
-    // client's own.
-    std::string object = parts.lpszUrlPath ? parts.lpszUrlPath : "";
-    object.resize(object.find('#') == std::string::npos ? object.size() : object.find('#'));
-    connection = WinInet::InternetConnectA(handle, host.c_str(), parts.nPort, NullWhenEmpty(user),
-                                           NullWhenEmpty(password), INTERNET_SERVICE_HTTP, 0, 0);
+    const std::string host(parts.lpszHostName, parts.dwHostNameLength);
+    // A name and a password are ended in place, over the separator after each; the path
+    // runs to the end, the query with it.
+    char* const user = EndedPart(parts.lpszUserName, parts.dwUserNameLength);
+    char* const password = EndedPart(parts.lpszPassword, parts.dwPasswordLength);
+    connection = WinInet::InternetConnectA(handle, host.c_str(), parts.nPort, user, password,
+                                           INTERNET_SERVICE_HTTP, 0, 0);
     if (!connection) return;
-    request = WinInet::HttpOpenRequestA(connection, method, NullWhenEmpty(object), nullptr, nullptr,
-                                        nullptr, flags | (secure ? INTERNET_FLAG_SECURE : 0), 0);
+    request = WinInet::HttpOpenRequestA(
+        connection, method, parts.dwUrlPathLength ? parts.lpszUrlPath : nullptr, nullptr, nullptr,
+        nullptr, flags | (secure ? INTERNET_FLAG_SECURE : 0), 0);
     // Wine takes a request's time-outs from the request's own handle, never from its
     // session: they are set before it connects.
     if (request) SetTimeouts(request);

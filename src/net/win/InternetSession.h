@@ -61,10 +61,13 @@ class InternetSession {
     explicit operator bool() const { return session_.Valid(); }
 
     // Sends a request of `method` ("GET", "HEAD") for the http or https `url` with the
-    // HttpOpenRequestA `flags` (INTERNET_FLAG_SECURE is added for https) and `headers`
-    // (CR LF terminated lines, or empty), and waits for the answer's headers. Empty when
-    // the URL is not an http or https one or cannot be opened, when the work is to
-    // stop, and after twice the network time-out, whatever the system still waits for.
+    // HttpOpenRequestA `flags` (INTERNET_FLAG_SECURE is added for https; pass
+    // INTERNET_FLAG_NO_AUTO_REDIRECT) and `headers` (CR LF terminated lines, or empty),
+    // and waits for the answer's headers. A redirect that RedirectAllowed lets pass is
+    // followed with the same request, kMaxRedirects in a row at most. Empty when the
+    // URL is not an http or https one or cannot be opened, when a redirect is refused,
+    // when the work is to stop, and after twice the network time-out for the whole
+    // chain, whatever the system still waits for.
     HttpRequest Open(const char* method, const std::string& url, DWORD flags,
                      const std::string& headers);
     // InternetReadFile of up to `size` bytes (at most kLargestReadSize) of `request`:
