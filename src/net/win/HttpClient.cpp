@@ -68,7 +68,9 @@ ResourceHeaders HeadersOf(const std::string& url, const StopRequest& stop) {
     if (!session) return found;
     HttpRequest answer = session.Open("HEAD", url, INTERNET_FLAG_RELOAD | kRequestFlags, {});
     int status = answer ? HttpStatusOf(answer.Get()) : 0;
-    if (status == 405 || status == 501)
+    // Refused: not allowed (405), not known (501), or forbidden (403: a URL signed
+    // for a GET alone, as a storage service's download links are).
+    if (status == 403 || status == 405 || status == 501)
         answer =
             session.Open("GET", url, INTERNET_FLAG_RELOAD | kRequestFlags, "Range: bytes=0-0\r\n");
     if (!answer) return found;

@@ -23,7 +23,7 @@ bool InternetConnected(std::string& reason);
 bool InternetConnected();
 
 // Every request of these functions asks for the headers alone where only they are
-// needed: a HEAD, or, where a server refuses that method (405, 501), a GET of the
+// needed: a HEAD, or, where a server refuses that method (403, 405, 501), a GET of the
 // first byte alone ("Range: bytes=0-0"), whose Content-Range tells the size. Redirects
 // (301, 302, 303, 307, 308) are followed to http and https URLs only, never from https
 // back to plain http, at most kMaxRedirects in a row (Redirects.h); after a refused

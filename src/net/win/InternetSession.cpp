@@ -103,8 +103,6 @@ void InternetSession::Worker::Open() {
 
 void InternetSession::Worker::Send() {
     connection = request = nullptr;
-    // The fragment is the client's own.
-    url.resize(url.find('#') < url.size() ? url.find('#') : url.size());
     URL_COMPONENTSA parts = {};
     parts.dwStructSize = sizeof(parts);
     // Lengths without buffers: the parts are pointed at inside the URL.
