@@ -12,6 +12,7 @@ nginx (document root DOCROOT):
     /NAME                 the file DOCROOT/NAME, with ranges (206, 416)
     /noranges/NAME        DOCROOT/noranges/NAME, ranges ignored: always 200 and the whole file
     /status500/ANY        nginx's own 500 page
+    /limited/NAME         DOCROOT/NAME at 2 MB/s (a line of that speed)
     /to/KIND/NAME         a redirect: relative (302 to /NAME), otherport (301 to NAME on
                           nginx's second plain port, `other_port_url`), otherhost (307 to
                           NAME at localhost), https (302 to NAME on the trusted TLS
@@ -116,6 +117,7 @@ http {{
         root {docroot};
         location /noranges/ {{ max_ranges 0; }}
         location /status500/ {{ return 500; }}
+        location /limited/ {{ alias {docroot}/; limit_rate 2m; }}
         location = /nginxhost-ready {{ return 200 "{token}"; }}
         location ~ ^/to/relative/(.*)$ {{ absolute_redirect off; return 302 /$1; }}
         location ~ ^/to/otherport/(.*)$ {{ return 301 http://127.0.0.1:{other_port}/$1; }}
