@@ -12,8 +12,8 @@ namespace {
 constexpr std::string_view kDecisionTexts =
     "|Error downloading .INFO file|Error reading .ORIGINAL file|Too early for retesting"
     "|New version is not higher then old version|\"Valid for version\" mismatch"
-    "|Download file size error|OK|Checks turned off by the administrator"
-    "|Version held by the administrator|Not yet offered to this machine|";
+    "|Download file size error|OK|Checks turned off by administrator"
+    "|Version held by administrator|Not yet offered here|";
 
 // Wraps like the signed 64-bit sum it stands for, without its undefined overflow.
 int64_t WrappingSum(int64_t a, int64_t b) {

@@ -80,8 +80,8 @@ class Agent(agentkit.AgentCase):
         texts = ["Error downloading .INFO file", "Error reading .ORIGINAL file",
                  "Too early for retesting", "New version is not higher then old version",
                  '"Valid for version" mismatch', "Download file size error", "OK",
-                 "Checks turned off by the administrator", "Version held by the administrator",
-                 "Not yet offered to this machine"]
+                 "Checks turned off by administrator", "Version held by administrator",
+                 "Not yet offered here"]
         for name, original, info, above, code in cases:
             with self.subTest(name):
                 for stale in ("App.info", "Upd.exe", "X_App.log"):
@@ -108,7 +108,7 @@ class Agent(agentkit.AgentCase):
         made = bucket()
         self.assertIn(made, range(100))
         self.assertEqual(self.decisions(), [("6", "OK") if made < 50 else
-                                            ("9", "Not yet offered to this machine")])
+                                            ("9", "Not yet offered here")])
         os.remove(self.log)
         self.check_once()
         self.assertEqual(bucket(), made)
@@ -121,13 +121,13 @@ class Agent(agentkit.AgentCase):
         keys = [root + r"\Software\Tervaluk\Zavrex\AutoUpdate\App.exe" for root in ("HKLM", "HKCU")]
         cases = [
             ("held at 5 by the user", {keys[1]: "5"}, ("6", "OK")),
-            ("held at 4 by the user", {keys[1]: "4"}, ("8", "Version held by the administrator")),
+            ("held at 4 by the user", {keys[1]: "4"}, ("8", "Version held by administrator")),
             ("held at 4 by the machine", {keys[0]: "4", keys[1]: "9"},
-             ("8", "Version held by the administrator")),
+             ("8", "Version held by administrator")),
             ("off for the machine", {keys[0]: "off"},
-             ("7", "Checks turned off by the administrator")),
+             ("7", "Checks turned off by administrator")),
             ("off for the user", {keys[1]: "Off"},
-             ("7", "Checks turned off by the administrator")),
+             ("7", "Checks turned off by administrator")),
         ]
         try:
             for name, values, decision in cases:

@@ -191,9 +191,9 @@ TEST(UpdateDecision, TextsOfTheCodes) {
     EXPECT_EQ(DecisionText(4), "\"Valid for version\" mismatch");
     EXPECT_EQ(DecisionText(5), "Download file size error");
     EXPECT_EQ(DecisionText(6), "OK");
-    EXPECT_EQ(DecisionText(7), "Checks turned off by the administrator");
-    EXPECT_EQ(DecisionText(8), "Version held by the administrator");
-    EXPECT_EQ(DecisionText(9), "Not yet offered to this machine");
+    EXPECT_EQ(DecisionText(7), "Checks turned off by administrator");
+    EXPECT_EQ(DecisionText(8), "Version held by administrator");
+    EXPECT_EQ(DecisionText(9), "Not yet offered here");
     EXPECT_EQ(DecisionText(10), "");
     EXPECT_EQ(DecisionText(-1), "");
 }
