@@ -120,7 +120,7 @@ void WebDownloadSetup(const std::string& tempFolder, const std::string& source,
             const int64_t limit = ParseInt64(self.WebFileSize()).value_or(0);
             HTTP_DownloadFile_Incremental(hide ? nullptr : MainWindowHandle(), url, target, content,
                                           MainProgressCallback, limit > 0 ? limit : 0, stop,
-                                          errorText);
+                                          kFullSpeed, errorText);
             // A download that ended without a text but without the whole file (a body
             // cut short) has nothing to check: its partial file waits for the next run.
             if (errorText.empty() && !PathExists(target)) errorText = OpenFailureText(url);

@@ -36,3 +36,11 @@ DownloadProgressSetup DownloadProgressOf(int32_t size, int64_t position) {
     // size / chunk is at most about 2^31 / 10, so only the position needs holding.
     return {static_cast<int>(chunks + 1), static_cast<int>(Min64(done, INT_MAX))};
 }
+
+int64_t DownloadStepsBetween(int32_t size, int64_t from, int64_t to) {
+    const int64_t chunk = DownloadReadSize(size);
+    const auto begun = [chunk](int64_t position) {
+        return (Max64(position, 0) + chunk - 1) / chunk;
+    };
+    return begun(to) - begun(from);
+}

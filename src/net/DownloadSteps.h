@@ -6,8 +6,12 @@
 #include <string>
 #include <string_view>
 
-// The one read buffer of a download; no read asks for more.
+// The most a paced read asks for (a download in the background: it must not take the
+// user's line), and the piece of a resource that one step of the progress stands for.
 inline constexpr int32_t kDownloadBufferSize = 10240;
+// The read buffer: the most any read asks for (a power of two times kSmallestSize of
+// ReadSizer, which doubles and halves its sizes).
+inline constexpr uint32_t kLargestReadSize = 262144;
 
 // The file a download writes to until it is complete: `target`, a point and the
 // signed decimal of size + stamp, added as signed 32-bit numbers with wrap-around.
@@ -32,3 +36,9 @@ struct DownloadProgressSetup {
     int position;
 };
 DownloadProgressSetup DownloadProgressOf(int32_t size, int64_t position);
+
+// The progress steps that a read taking a download of `size` bytes from byte `from` to
+// byte `to` makes, when every piece of DownloadReadSize(size) bytes begun is a step:
+// the pieces begun by `to` less those begun by `from`. Reads of a piece each make one
+// step each, as the paced reads do; larger reads make all their steps at once.
+int64_t DownloadStepsBetween(int32_t size, int64_t from, int64_t to);

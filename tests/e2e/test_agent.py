@@ -22,6 +22,7 @@ class Agent(agentkit.AgentCase):
         self.settings()
         self.publish()
         before = time.time()
+        logged = {name: len(self.servers.requests("/" + name)) for name in ("App.info", "Upd.exe")}
         lines = self.check_once()
         notes = [line for line in lines if line.startswith("NOTIFY")]
         # The offer taken: Upd.exe downloaded (41) and run (42); its installation fails.
@@ -42,6 +43,17 @@ class Agent(agentkit.AgentCase):
         self.assertRegex(original, r"__ProbeSecondsLast=\d\d-[A-Z]{3}-\d{4}  \d\d:\d\d:\d\d")
         self.assertIn("Stamp=2", original)
         self.assertIn("ReAskSecondsLast=", original)
+        # What the check and the update cost the server: the headers of each file, and
+        # each file's body once (the size check and the download's touch ask for the
+        # headers alone).
+        for name, methods in (("App.info", ["HEAD", "GET"]), ("Upd.exe", ["HEAD", "HEAD", "GET"])):
+            size = os.path.getsize(os.path.join(self.servers.docroot, name))
+            requests = self.servers.requests("/" + name)[logged[name]:]
+            self.assertEqual([r.method for r in requests], methods, name)
+            self.assertEqual(sum(r.body for r in requests), size, requests)
+            # The headers: a few hundred bytes a request.
+            self.assertLessEqual(sum(r.sent for r in requests), size + 400 * len(requests),
+                                 requests)
 
     def test_decision_codes(self):
         self.make_agent()
@@ -57,10 +69,19 @@ class Agent(agentkit.AgentCase):
             ("version list 3,4", {}, {"ValidVersions": "3,4"}, 99, 6),
             ("100 bytes more than announced", {}, {}, 100, 5),
             ("99 bytes more than announced", {}, {}, 99, 6),
+            # Staged offers: the machine's bucket (made once, kept in the ORIGINAL file)
+            # is in the share when it is below it.
+            ("offered to 0 %", {}, {"RolloutPercent": 0}, 99, 9),
+            ("offered to 100 %", {}, {"RolloutPercent": 100}, 99, 6),
+            ("bucket 30, offered to 30 %", {"RolloutBucket": 30}, {"RolloutPercent": 30}, 99, 9),
+            ("bucket 30, offered to 31 %", {"RolloutBucket": 30}, {"RolloutPercent": 31}, 99, 6),
+            ("an unreadable share", {}, {"RolloutPercent": "half"}, 99, 9),
         ]
         texts = ["Error downloading .INFO file", "Error reading .ORIGINAL file",
                  "Too early for retesting", "New version is not higher then old version",
-                 '"Valid for version" mismatch', "Download file size error", "OK"]
+                 '"Valid for version" mismatch', "Download file size error", "OK",
+                 "Checks turned off by administrator", "Version held by administrator",
+                 "Not yet offered here"]
         for name, original, info, above, code in cases:
             with self.subTest(name):
                 for stale in ("App.info", "Upd.exe", "X_App.log"):
@@ -72,6 +93,61 @@ class Agent(agentkit.AgentCase):
                     self.publish(size_offset=-above, **info)
                 self.check_once()
                 self.assertEqual(self.decisions(), [(str(code), texts[code])])
+
+    def test_a_bucket_is_made_once_and_kept(self):
+        self.make_agent()
+        self.settings()
+        self.publish(RolloutPercent=50)
+        self.check_once()
+        original = os.path.join(self.folder, "App.original")
+
+        def bucket():
+            with open(original) as f:
+                return int(re.search(r"^RolloutBucket=(\d+)", f.read(), re.M).group(1))
+
+        made = bucket()
+        self.assertIn(made, range(100))
+        self.assertEqual(self.decisions(), [("6", "OK") if made < 50 else
+                                            ("9", "Not yet offered here")])
+        os.remove(self.log)
+        self.check_once()
+        self.assertEqual(bucket(), made)
+
+    def test_the_administrators_policy_holds_or_stops_updates(self):
+        # "UpdatePolicy" of the product's key (named as its agent's file) for the
+        # machine or the user: a version to hold at, or "off" for no checks at all.
+        self.make_agent()
+        self.publish()
+        keys = [root + r"\Software\Tervaluk\Zavrex\AutoUpdate\App.exe" for root in ("HKLM", "HKCU")]
+        cases = [
+            ("held at 5 by the user", {keys[1]: "5"}, ("6", "OK")),
+            ("held at 4 by the user", {keys[1]: "4"}, ("8", "Version held by administrator")),
+            ("held at 4 by the machine", {keys[0]: "4", keys[1]: "9"},
+             ("8", "Version held by administrator")),
+            ("off for the machine", {keys[0]: "off"},
+             ("7", "Checks turned off by administrator")),
+            ("off for the user", {keys[1]: "Off"},
+             ("7", "Checks turned off by administrator")),
+        ]
+        try:
+            for name, values, decision in cases:
+                with self.subTest(name):
+                    for key in keys:
+                        winehost.reg_delete(key)
+                    for key, value in values.items():
+                        winehost.reg_add(key, "UpdatePolicy", "REG_SZ", value)
+                    if os.path.exists(self.log):
+                        os.remove(self.log)
+                    self.settings()
+                    asked = len(self.servers.requests("/App.info"))
+                    self.check_once()
+                    self.assertEqual(self.decisions(), [decision])
+                    # Checks that are off do not go to the update source.
+                    self.assertEqual(len(self.servers.requests("/App.info")) == asked,
+                                     decision[0] == "7")
+        finally:
+            for key in keys:
+                winehost.reg_delete(key)
 
     def test_check_from_a_local_folder(self):
         self.make_agent(url=winehost.winpath(self.source))

@@ -6,6 +6,7 @@ download is continued by the next run."""
 import glob
 import os
 import shutil
+import subprocess
 import time
 import unittest
 
@@ -43,10 +44,10 @@ class WebInstaller(unittest.TestCase):
         self.work = os.path.join(self.folder, self._testMethodName)
         os.makedirs(self.work)
 
-    def make_pair(self, name, url=None, options=()):
+    def make_pair(self, name, url=None, options=(), files=PRODUCT):
         """The real setup file `name`, moved to nginx's folder, and its web installer in
         the test's folder; returns (web installer, served real file)."""
-        real = installkit.make_setup(self.work, name, PRODUCT, options=[
+        real = installkit.make_setup(self.work, name, files, options=[
             "--web-pair", os.path.join(self.work, "Web" + name),
             "--web-url", url or self.servers.url, *options])
         served = os.path.join(self.servers.docroot, name)
@@ -301,6 +302,102 @@ class WebInstaller(unittest.TestCase):
         self.assert_engine_ran()
         self.assertEqual(glob.glob(os.path.join(self.temp, name + "*")), [])
 
+
+    def partial_name(self, name, served):
+        """The partial file that a download of `served` writes in the temporary folder."""
+        stamp = dos_stamp(os.path.getmtime(served))
+        return os.path.join(self.temp, "%s.%d" % (name, signed32(os.path.getsize(served) + stamp)))
+
+    def test_a_download_costs_the_server_one_transfer(self):
+        # What nginx sent for the setup file: its headers (a HEAD), then its body once;
+        # continued, only the bytes that were missing.
+        for resumed, name in ((False, "WebCost.exe"), (True, "WebCostResumed.exe")):
+            with self.subTest(resumed=resumed):
+                web, served = self.make_pair(name)
+                size = os.path.getsize(served)
+                present = size // 3 if resumed else 0
+                if resumed:
+                    with open(served, "rb") as f, open(self.partial_name(name, served), "wb") as p:
+                        p.write(f.read(present))
+                code, _ = self.run_web(web)
+                self.assertEqual(code, 0)
+                self.assert_engine_ran()
+                os.remove(self.report)
+                self.assertTrue(installkit.wait_until(
+                    lambda: any(r.method == "GET" for r in self.servers.requests("/" + name))))
+                requests = self.servers.requests("/" + name)
+                self.assertEqual([r.method for r in requests], ["HEAD", "GET"], requests)
+                self.assertEqual(requests[0].body, 0)
+                self.assertEqual(requests[1].range, "bytes=%d-" % present if resumed else "")
+                self.assertEqual(requests[1].body, size - present)
+                self.assertLessEqual(sum(r.sent for r in requests), size * 1.01, requests)
+
+    def test_redirects_are_followed_to_http_and_https_never_back_to_http(self):
+        # (case, the web installer's URL, whether the real file is fetched)
+        cases = [
+            ("relative Location", self.servers.url + "/to/relative", True),
+            ("to another port", self.servers.url + "/to/otherport", True),
+            ("to another host name", self.servers.url + "/to/otherhost", True),
+            ("from http to https", self.servers.url + "/to/https", True),
+            ("within https", self.servers.https_url + "/to/relative", True),
+            ("from https to http", self.servers.https_url + "/to/http", False),
+            ("to ftp", self.servers.url + "/to/ftp", False),
+            ("to a file", self.servers.url + "/to/file", False),
+            ("in a loop", self.servers.url + "/to/loop", False),
+        ]
+        for number, (title, url, followed) in enumerate(cases):
+            with self.subTest(title):
+                name = "WebRedirect%d.exe" % number
+                web, _ = self.make_pair(name, url=url)
+                code, box = self.run_web(web, answer=None if followed else "&OK")
+                fetched = [r for r in self.servers.requests("/" + name) if r.path == "/" + name]
+                if followed:
+                    self.assertEqual(code, 0)
+                    self.assert_engine_ran()
+                    os.remove(self.report)
+                    self.assertEqual([r.method for r in fetched], ["HEAD", "GET"])
+                else:
+                    self.assertEqual(code, FAILED)
+                    self.assertIn("Unable to open Internet Connection", "\n".join(box or []))
+                    self.assert_nothing_ran()
+                    self.assertEqual(fetched, [])
+                self.assert_nothing_left(web, name)
+
+    def test_close_during_a_download_at_full_speed_stops_it_at_once(self):
+        # 8 MiB over a line of 2 MB/s, read as fast as it comes: a close stops the reads
+        # and shows "Download Aborted" well before the rest could have come.
+        name = "WebFull.exe"
+        web, served = self.make_pair(name, url=self.servers.url + "/limited",
+                                     files={"big.bin": os.urandom(8 << 20)})
+        partial = self.partial_name(name, served)
+        run = installkit.Run(f'"{winehost.winpath(web)}"')
+        self.assertTrue(installkit.wait_until(
+            lambda: os.path.exists(partial) and os.path.getsize(partial) > (1 << 20)),
+            "no download")
+        closer = subprocess.Popen(
+            [winehost.WINE, e2ekit.testkit("boxanswer.exe"), "--close", "--shown",
+             winehost.winpath(web)], env=winehost.environment(), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        # The partial file's last growth after the close was asked for: the stop (the
+        # kernel waits a second before its box).
+        closed = time.monotonic()
+        size, grown = os.path.getsize(partial), closed
+        while closer.poll() is None or not installkit.wait_for_box(os.path.basename(web), 10):
+            self.assertLess(time.monotonic() - closed, installkit.DEADLINE, "no box")
+            if os.path.getsize(partial) != size:
+                size, grown = os.path.getsize(partial), time.monotonic()
+        self.assertEqual(closer.returncode, 0)
+        box = installkit.answer_box(process=os.path.basename(web))
+        code, _, err = run.wait()
+        self.assertIn("Download Aborted", "\n".join(box or []))
+        self.assertEqual(code, CANCELLED, err)
+        # The rest would have taken over a second more at the line's speed; the test's
+        # deadline leaves room for a busy machine.
+        self.assertLess(grown - closed, 5)
+        self.assertEqual(os.path.getsize(partial), size, "the download went on")
+        self.assertLess(size, os.path.getsize(served) - (2 << 20))
+        self.assert_nothing_ran()
+        os.remove(partial)
 
     def test_close_while_downloading_stops_it_and_keeps_the_partial(self):
         # Once: the download stops with "Download Aborted". Twice: the program ends

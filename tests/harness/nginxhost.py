@@ -12,7 +12,17 @@ nginx (document root DOCROOT):
     /NAME                 the file DOCROOT/NAME, with ranges (206, 416)
     /noranges/NAME        DOCROOT/noranges/NAME, ranges ignored: always 200 and the whole file
     /status500/ANY        nginx's own 500 page
+    /limited/NAME         DOCROOT/NAME at 2 MB/s (a line of that speed)
+    /to/KIND/NAME         a redirect: relative (302 to /NAME), otherport (301 to NAME on
+                          nginx's second plain port, `other_port_url`), otherhost (307 to
+                          NAME at localhost), https (302 to NAME on the trusted TLS
+                          server), ftp (302 to an ftp URL), file (302 to a file URL),
+                          loop (302 to itself, for ever)
     anything missing      nginx's own 404 page
+The TLS servers answer /to/http/NAME with a 302 to NAME on the plain server, and
+/to/relative/NAME as the plain one does.
+The access log (`requests()`) has a line per request: method, path, status, bytes
+sent (headers and body), body bytes, the Range asked for, the port.
 
 The odd server (files of the same DOCROOT, with the Content-Length and
 Last-Modified nginx would send):
@@ -29,6 +39,9 @@ Last-Modified nginx would send):
     /drip/NAME            announces the whole file and sends it one byte a second
     /longer/N/NAME        announces N bytes more than the file has, sends the file, and
                           then nothing more (until the client goes)
+    /nohead/NAME          the file, with ranges ("bytes=S-" and "bytes=S-E"); a HEAD is
+                          refused with 405
+A HEAD of any other path gets the headers that its GET gets.
 
 A port that takes no connection (`noconnect_url`): it listens with a queue of one
 that a connection of its own fills, so the system drops every further SYN and a
@@ -44,6 +57,8 @@ With https=True, nginx also serves the document root over TLS on two more ports:
 Use from Python:
     with nginxhost.Servers(docroot, https=False) as servers:  # docroot None: a fresh folder
         servers.url, servers.odd_url, servers.noconnect_url, servers.docroot
+        servers.other_port_url   # nginx's plain server on a second port
+        servers.requests(part)   # nginx's log of the requests whose path holds `part`
         servers.https_url, servers.untrusted_https_url, servers.authority  (https=True)
         servers.work       # nginx/nginx.conf, nginx/error.log, nginx/access.log, odd.log
 
@@ -58,6 +73,7 @@ by STUB_SMALL_DISK; only root may mount, so elsewhere the variable is missing.
 When the command fails, the servers' logs go to stderr.
 """
 
+import collections
 import ctypes
 import fcntl
 import email.utils
@@ -85,7 +101,10 @@ pid {work}/nginx.pid;
 error_log {work}/error.log info;
 events {{ worker_connections 256; }}
 http {{
-    access_log {work}/access.log;
+    # One line per request with what it cost: the bytes sent (headers and body).
+    log_format costs '$request_method $request_uri $status $bytes_sent $body_bytes_sent '
+                     '"$http_range" $server_port';
+    access_log {work}/access.log costs;
     client_body_temp_path {work}/temp/body;
     proxy_temp_path {work}/temp/proxy;
     fastcgi_temp_path {work}/temp/fastcgi;
@@ -94,10 +113,19 @@ http {{
     default_type application/octet-stream;
     server {{
         listen 127.0.0.1:{port};
+        listen 127.0.0.1:{other_port};
         root {docroot};
         location /noranges/ {{ max_ranges 0; }}
         location /status500/ {{ return 500; }}
+        location /limited/ {{ alias {docroot}/; limit_rate 2m; }}
         location = /nginxhost-ready {{ return 200 "{token}"; }}
+        location ~ ^/to/relative/(.*)$ {{ absolute_redirect off; return 302 /$1; }}
+        location ~ ^/to/otherport/(.*)$ {{ return 301 http://127.0.0.1:{other_port}/$1; }}
+        location ~ ^/to/otherhost/(.*)$ {{ return 307 http://localhost:{port}/$1; }}
+        location ~ ^/to/https/(.*)$ {{ return 302 https://localhost:{tls_port}/$1; }}
+        location ~ ^/to/ftp/(.*)$ {{ return 302 ftp://127.0.0.1:{port}/$1; }}
+        location ~ ^/to/file/ {{ return 302 file:///C:/windows/win.ini; }}
+        location ~ ^/to/loop/ {{ absolute_redirect off; return 302 /to/loop/x; }}
     }}
 {tls_servers}}}
 """
@@ -108,6 +136,8 @@ TLS_SERVER = """\
         ssl_certificate {certificate};
         ssl_certificate_key {key};
         root {docroot};
+        location ~ ^/to/http/(.*)$ {{ return 302 http://127.0.0.1:{http_port}/$1; }}
+        location ~ ^/to/relative/(.*)$ {{ absolute_redirect off; return 302 /$1; }}
     }}
 """
 
@@ -231,10 +261,12 @@ class Nginx:
                                      self.certificates.untrusted_server):
                 tls_ports.append(free_port())
                 tls_servers += TLS_SERVER.format(port=tls_ports[-1], certificate=certificate,
-                                                 key=key, docroot=self.docroot)
+                                                 key=key, docroot=self.docroot, http_port=port)
+        other_port = free_port()
         with open(config, "w") as f:
-            f.write(CONFIG.format(work=self.work, port=port, docroot=self.docroot, token=token,
-                                  tls_servers=tls_servers))
+            f.write(CONFIG.format(work=self.work, port=port, other_port=other_port,
+                                  tls_port=tls_ports[0] if tls_ports else port,
+                                  docroot=self.docroot, token=token, tls_servers=tls_servers))
         log = os.path.join(self.work, "error.log")
         parent = os.getpid()
         with open(os.path.join(self.work, "nginx.out"), "ab") as out:
@@ -248,6 +280,7 @@ class Nginx:
             if _answers(port, token):
                 # nginx binds every port before it answers on any.
                 self.process, self.port, self.tls_ports = process, port, tls_ports
+                self.other_port = other_port
                 return True
             time.sleep(0.02)
         process.kill()
@@ -263,6 +296,10 @@ class Nginx:
                 self.process.kill()
                 self.process.wait()
         self.process = None
+
+
+class _HeadersSent(Exception):
+    """A HEAD request has its headers: the handler ends there."""
 
 
 class _OddHandler(http.server.BaseHTTPRequestHandler):
@@ -298,6 +335,19 @@ class _OddHandler(http.server.BaseHTTPRequestHandler):
         for name, value in headers:
             self.send_header(name, value)
         self.end_headers()
+        if self.command == "HEAD":
+            raise _HeadersSent()
+
+    def do_HEAD(self):
+        """The headers that a GET of the same path gets, without the body; refused on
+        /nohead/."""
+        try:
+            if self.path.startswith("/nohead/"):
+                self._head(405, [("Allow", "GET"), ("Content-Length", "0")])
+            self.do_GET()
+        except _HeadersSent:
+            pass
+        self.close_connection = True
 
     def do_GET(self):
         parts = self.path.lstrip("/").split("/", 1)
@@ -317,13 +367,25 @@ class _OddHandler(http.server.BaseHTTPRequestHandler):
             count, _, rest = rest.partition("/")
             count = int(count)
         found = self._file(rest) if kind in ("cut", "cutplain", "nolength", "chunked",
-                                             "otherrange", "slow", "drip", "longer") else None
+                                             "otherrange", "slow", "drip", "longer",
+                                             "nohead") else None
         if not found:
             self._head(404, [("Content-Type", "text/plain"), ("Content-Length", "0")])
             return
         data, modified = found
         asked = self.headers.get("Range", "")
-        if kind == "cutplain" and asked.startswith("bytes=") and asked.endswith("-"):
+        if kind == "nohead":
+            first, _, last = asked[6:].partition("-") if asked.startswith("bytes=") else ("", "", "")
+            if not first.isdigit() or int(first) >= len(data):
+                self._head(200, [("Content-Length", str(len(data))), ("Last-Modified", modified)])
+                self.wfile.write(data)
+            else:
+                end = min(int(last), len(data) - 1) if last.isdigit() else len(data) - 1
+                piece = data[int(first):end + 1]
+                self._head(206, [("Content-Length", str(len(piece))), ("Last-Modified", modified),
+                                 ("Content-Range", f"bytes {first}-{end}/{len(data)}")])
+                self.wfile.write(piece)
+        elif kind == "cutplain" and asked.startswith("bytes=") and asked.endswith("-"):
             start = int(asked[6:-1])
             self._head(206, [("Content-Length", str(len(data) - start)),
                              ("Last-Modified", modified),
@@ -424,6 +486,9 @@ class NoConnect:
         self.listener.close()
 
 
+Request = collections.namedtuple("Request", "method path status sent body range port")
+
+
 class Servers:
     """nginx and the odd server over one document root; a fresh one in a temporary
     folder when `docroot` is None. Everything is removed again at the end."""
@@ -458,6 +523,25 @@ class Servers:
             raise
         return self
 
+    def requests(self, part=""):
+        """The requests nginx has logged whose path holds `part`, oldest first: each a
+        Request (method, path, status, sent: bytes with the headers, body: bytes of the
+        body, range: the Range header or "", port). nginx logs a request once its answer
+        is sent or its connection is gone."""
+        try:
+            with open(os.path.join(self.work, "nginx", "access.log")) as f:
+                lines = f.read().splitlines()
+        except FileNotFoundError:
+            return []
+        found = []
+        for line in lines:
+            method, path, status, sent, body, rest = line.split(" ", 5)
+            asked, _, port = rest.rpartition(" ")
+            if part in path:
+                found.append(Request(method, path, int(status), int(sent), int(body),
+                                     "" if asked == '"-"' else asked.strip('"'), int(port)))
+        return found
+
     def odd_log(self):
         """What the odd server has logged; empty before its first request."""
         try:
@@ -486,6 +570,11 @@ class Servers:
     @property
     def noconnect_url(self):
         return self.noconnect.url
+
+    @property
+    def other_port_url(self):
+        """nginx's plain server on a second port."""
+        return f"http://127.0.0.1:{self.nginx.other_port}"
 
     @property
     def https_url(self):

@@ -105,7 +105,7 @@ bool DownloadFileAU(std::string source, const std::string& fileNameGiven, Downlo
         if (kind != kInfoDownload) localFile = DownloadedFilePath(kind);
         HTTP_DownloadFile_Incremental(interactive ? host.Window() : nullptr, path, localFile,
                                       content, host.Progress(), DownloadLimit(kind), host.Stop(),
-                                      errorText);
+                                      interactive ? kFullSpeed : kPacedReads, errorText);
         WaitPumping(500, 0);
     }
 

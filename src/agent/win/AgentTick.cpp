@@ -118,8 +118,10 @@ void PerformShot() {
     SetAgentState(kAgentChecking);
     TheAgentHost().NotifyPartner(kCheckingInfo, kBefore);
     std::string infoError;
-    const bool infoOk = DownloadFileAU(TheAgentHost().Package().UpdateUrl(), InfoFilePath(),
-                                       kInfoDownload, infoError);
+    // Checks that the administrator turned off do not go to the update source.
+    const bool infoOk =
+        !ReadAdminPolicy().checksOff && DownloadFileAU(TheAgentHost().Package().UpdateUrl(),
+                                                       InfoFilePath(), kInfoDownload, infoError);
     TheAgentHost().NotifyPartner(kCheckingInfo, kAfter);
     SetProbeSecondsLast(NowSeconds());
 
@@ -148,6 +150,7 @@ bool JustDownloadInfoFile() {
     TheAgentHost().NotifyPartner(kCheckingInfo, kBefore);
     std::string unused;
     const bool ready =
+        !ReadAdminPolicy().checksOff &&
         DownloadFileAU(TheAgentHost().Package().UpdateUrl(), InfoFilePath(), kInfoDownload, unused);
     TheAgentHost().NotifyPartner(kCheckingInfo, kAfter);
     return ready;

@@ -18,7 +18,7 @@ bool InfoSignatureAccepted(const std::string& content, const std::string& source
     } else {
         std::string error;
         HTTP_DownloadFile_Incremental(nullptr, path, {}, signature, nullptr, kAgentTextLimit,
-                                      TheAgentHost().Stop(), error);
+                                      TheAgentHost().Stop(), kPacedReads, error);
         if (!error.empty()) signature.clear();
     }
     if (!signature.empty() && InfoSignatureValid(content, signature, key)) return true;

@@ -1,5 +1,7 @@
 #include "net/win/HttpClient.h"
 
+#include <climits>
+#include <optional>
 #include <string_view>
 
 #include "net/DownloadRate.h"
@@ -8,6 +10,7 @@
 #include "net/LastModified.h"
 #include "net/RangeAnswer.h"
 #include "net/ReadPace.h"
+#include "net/ReadSizer.h"
 #include "net/win/InternetHandle.h"
 #include "net/win/InternetSession.h"
 #include "support/FilePaths.h"
@@ -27,13 +30,26 @@ namespace {
 constexpr char kQueryAgent[] = "HTTP_Connect_2";
 constexpr char kDownloadAgent[] = "HTTP_Connect_3";
 constexpr int kHttpOk = 200;
-// Follows the URL in the text of an answer larger than the caller takes.
-// One read every 2 ms, messages pumped before each; a stall is made up for 100 ms.
+constexpr int kHttpPartial = 206;
+// No answer is written to the system's cache (Wine writes every one there, though it
+// never serves from it), and the session follows redirects itself (Redirects.h).
+constexpr DWORD kRequestFlags = INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT;
+// Paced reads: one every 2 ms, messages pumped before each; a stall is made up for 100 ms.
 constexpr uint64_t kReadPeriodUs = 2000;
 constexpr uint64_t kReadMaxLagUs = 100000;
+// Reads at full speed pump messages between them at most this often: a read pumps
+// them as they come while it waits, and under Wine every pump is a call to the server.
+constexpr uint32_t kFullSpeedPumpMs = 20;
 
 // The rate of the running download (only one runs at a time).
 DownloadRateText g_rate;
+
+// What the headers of a resource tell.
+struct ResourceHeaders {
+    bool answered = false; // a server answered
+    int32_t size = -1;     // its size when it answered 200 with one (or a 206 for a range)
+    uint32_t stamp = 0;    // its Last-Modified stamp
+};
 
 // A number header; `fallback` when the query fails.
 DWORD NumberHeader(HINTERNET request, DWORD header, DWORD fallback) {
@@ -45,8 +61,36 @@ DWORD NumberHeader(HINTERNET request, DWORD header, DWORD fallback) {
     return value;
 }
 
+// The headers of `url` alone (see the header).
+ResourceHeaders HeadersOf(const std::string& url, const StopRequest& stop) {
+    ResourceHeaders found;
+    InternetSession session(kQueryAgent, stop);
+    if (!session) return found;
+    HttpRequest answer = session.Open("HEAD", url, INTERNET_FLAG_RELOAD | kRequestFlags, {});
+    int status = answer ? HttpStatusOf(answer.Get()) : 0;
+    // Refused: not allowed (405), not known (501), or forbidden (403: a URL signed
+    // for a GET alone, as a storage service's download links are).
+    if (status == 403 || status == 405 || status == 501)
+        answer =
+            session.Open("GET", url, INTERNET_FLAG_RELOAD | kRequestFlags, "Range: bytes=0-0\r\n");
+    if (!answer) return found;
+    found.answered = true;
+    const HINTERNET request = answer.Get();
+    status = HttpStatusOf(request);
+    if (status == kHttpOk) found.size = HttpContentLength(request);
+    if (status == kHttpPartial) {
+        const std::optional<ContentRange> range = ParseContentRange(HttpContentRange(request));
+        if (range && range->first == 0 && range->complete <= INT32_MAX)
+            found.size = static_cast<int32_t>(range->complete);
+    }
+    found.stamp = HttpLastModifiedStamp(request);
+    // A GET answered by a server that ignores the range holds the whole resource.
+    session.Discard(answer);
+    return found;
+}
+
 // The first bytes of an answer's body, as many as the error-page check reads.
-std::string AnswerStart(InternetSession& session, InternetHandle& request) {
+std::string AnswerStart(InternetSession& session, HttpRequest& request) {
     std::string start;
     while (start.size() < kErrorPageProbeSize) {
         const std::string_view data =
@@ -69,9 +113,10 @@ std::string NotFoundText(const std::string& url) {
 // The text for an answer with an error status: the not-found text when its body is a
 // server's error page, else the text of a resource that is not there; the stop's when
 // the work was stopped meanwhile.
-std::string ErrorAnswerText(InternetSession& session, InternetHandle& request,
+std::string ErrorAnswerText(InternetSession& session, HttpRequest& request,
                             const std::string& url) {
     const std::string start = AnswerStart(session, request);
+    session.Discard(request);
     if (session.Stopped()) return kDownloadAbortedText;
     return Check404Content(start, url, NotFoundText(url));
 }
@@ -106,6 +151,7 @@ struct Body {
     std::string& content; // the memory download's bytes
     ProgressCallback callback;
     const StopRequest& stop;
+    DownloadPace pace;
     FileHandle file;      // the partial file, open at its end once data came
     DWORD writeError = 0; // why the partial file took no more
 };
@@ -131,15 +177,25 @@ bool WriteToPartial(Body& body, std::string_view data) {
 
 // Out of line: its locals stay out of the caller's frame (short stack addresses).
 // Reads the answer to its end, or until the work is to stop or the partial file
-// cannot take more (a gap would make the next attempt continue wrong bytes).
-[[gnu::noinline]] void ReadBody(InternetSession& session, InternetHandle& request, Body& body) {
-    const int32_t chunk = DownloadReadSize(body.size);
+// cannot take more (a gap would make the next attempt continue wrong bytes). True
+// when the answer came to its end.
+[[gnu::noinline]] bool ReadBody(InternetSession& session, HttpRequest& request, Body& body) {
+    const bool paced = body.pace == kPacedReads;
     ReadPace pace(kReadPeriodUs, kReadMaxLagUs, SteadyMicroseconds());
+    ReadSizer sizer;
     for (;;) {
-        PumpUntilDue(pace);
-        pace.ReadMade(SteadyMicroseconds());
-        const std::string_view data = session.Read(request, static_cast<uint32_t>(chunk));
+        if (paced) {
+            PumpUntilDue(pace);
+            pace.ReadMade(SteadyMicroseconds());
+        } else {
+            PumpMessagesAtMostEvery(kFullSpeedPumpMs);
+        }
+        const uint64_t startUs = SteadyMicroseconds();
+        const std::string_view data = session.Read(
+            request, paced ? static_cast<uint32_t>(DownloadReadSize(body.size)) : sizer.Next());
+        sizer.ReadTook(SteadyMicroseconds() - startUs);
         const DWORD read = static_cast<DWORD>(data.size());
+        const int64_t before = body.position;
         bool stored = true;
         if (read > 0) {
             if (body.partial.empty())
@@ -150,46 +206,14 @@ bool WriteToPartial(Body& body, std::string_view data) {
         }
         const std::string rate = g_rate.Update(false, body.size, body.position,
                                                static_cast<int32_t>(read), GetTickCount());
-        if (read > 0 && body.callback) body.callback(1, 0, 0, 0, 0, rate);
-        if (read == 0 || !stored || body.stop.WorkStopped()) return;
+        if (read > 0 && body.callback) {
+            int64_t steps = paced ? 1 : DownloadStepsBetween(body.size, before, body.position);
+            for (; steps > 0; --steps)
+                body.callback(1, 0, 0, 0, 0, rate);
+        }
+        if (read == 0) return true;
+        if (!stored || body.stop.WorkStopped()) return false;
     }
-}
-
-// Out of line: its locals stay out of the caller's frame (short stack addresses).
-// Continues `body.partial` (`body.position` bytes) with the rest of the resource:
-// asks for it with a Range header and keeps the answer in `request` when it is a 206
-// for exactly those bytes of the same copy (Last-Modified `stamp`), or a 200 with the
-// whole copy (then written from byte 0). True when `request` holds what to read, or
-// nothing because the partial file is complete already; false when the partial file
-// was discarded and the download must start over. An error status or a failed open
-// sets `errorText` and keeps the partial file.
-[[gnu::noinline]] bool ContinuePartial(InternetSession& session, const std::string& url,
-                                       uint32_t stamp, InternetHandle& request, Body& body,
-                                       std::string& errorText) {
-    // The plain answer is closed first: some servers allow one connection per client.
-    request.Reset();
-    if (body.position == body.size) return true;
-    request = session.OpenUrl(url, INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE,
-                              RangeRequestHeader(body.position));
-    if (!request) {
-        errorText = OpenFailure(session, url);
-        return true;
-    }
-    const HINTERNET answer = request.Get();
-    const DownloadAnswer kind =
-        DownloadAnswerOf(HttpStatusOf(answer), HttpContentRange(answer), body.position, body.size);
-    if (kind == DownloadAnswer::Refuse) {
-        errorText = ErrorAnswerText(session, request, url);
-        return true;
-    }
-    const bool sameCopy = HttpLastModifiedStamp(answer) == stamp;
-    if (kind == DownloadAnswer::Continue && sameCopy) return true;
-    DeleteFileA(body.partial.c_str());
-    body.position = 0;
-    if (kind == DownloadAnswer::Fresh && sameCopy && HttpContentLength(answer) == body.size)
-        return true;
-    request.Reset();
-    return false;
 }
 
 // Out of line: its locals stay out of the caller's frame (short stack addresses).
@@ -199,54 +223,98 @@ bool WriteToPartial(Body& body, std::string_view data) {
     return free < 0 || free >= static_cast<double>(bytes);
 }
 
-// The download after the session is open; its error text.
-std::string Download(InternetSession& session, HWND window, const std::string& url,
-                     const std::string& target, std::string& content, ProgressCallback callback,
-                     int64_t sizeLimit, const StopRequest& stop) {
-    const DWORD flags = target.empty() ? INTERNET_FLAG_RELOAD : INTERNET_FLAG_RESYNCHRONIZE;
-    // A partial file is continued in the first round only: a second round comes after
-    // an answer that could not continue it, and starts from byte 0.
-    for (int round = 0;; ++round) {
-        InternetHandle request = session.OpenUrl(url, flags, {});
-        if (!request) return OpenFailure(session, url);
-        const bool ok = HttpStatusOf(request.Get()) == kHttpOk;
-        const int32_t size = ok ? HttpContentLength(request.Get()) : -1;
-        const uint32_t stamp = HttpLastModifiedStamp(request.Get());
-        DebugPrintf("HTTP_DownloadFile_Incremental FileSize=%d  %s\r\n", size, url.c_str());
-        if (!ok) return ErrorAnswerText(session, request, url);
-        if (size <= 0) return NotFoundText(url);
-        if (sizeLimit > 0 && size > sizeLimit) return Concat(url, kDownloadSizeErrorText);
-        if (window) ShowWindow(window, SW_SHOW);
+void TraceSize(int32_t size, const std::string& url) {
+    DebugPrintf("HTTP_DownloadFile_Incremental FileSize=%d  %s\r\n", size, url.c_str());
+}
 
-        Body body{size, 0, {}, content, callback, stop, {}};
-        if (!target.empty()) {
-            body.partial = PartialFileName(target, size, stamp);
-            if (!PathExists(body.partial)) {
-                DeleteOlderPartials(target);
-            } else {
-                body.position = static_cast<int64_t>(FileSizeOf(body.partial));
-                if (body.position > size || (body.position > 0 && round > 0)) {
-                    DeleteFileA(body.partial.c_str());
-                    body.position = 0;
-                } else if (body.position > 0) {
-                    std::string errorText;
-                    const bool goOn =
-                        ContinuePartial(session, url, stamp, request, body, errorText);
-                    if (!errorText.empty()) return errorText;
-                    if (!goOn) continue;
-                }
+// Gives the partial file the target's name once it holds the whole resource.
+void RenameWhenComplete(const Body& body, const std::string& target) {
+    if (FileSizeOf(body.partial) != static_cast<uint64_t>(body.size)) return;
+    DeleteFileA(target.c_str());
+    MoveFileA(body.partial.c_str(), target.c_str());
+}
+
+// The download after the headers were asked for (`known`); its error text.
+std::string Download(HWND window, const std::string& url, const std::string& target,
+                     std::string& content, ProgressCallback callback, int64_t sizeLimit,
+                     const StopRequest& stop, DownloadPace pace, ResourceHeaders known) {
+    const DWORD flags =
+        kRequestFlags | (target.empty() ? INTERNET_FLAG_RELOAD : INTERNET_FLAG_RESYNCHRONIZE);
+    // A second round comes after an answer that could not continue the partial file,
+    // and starts from byte 0.
+    for (;;) {
+        InternetSession session(kDownloadAgent, stop);
+        if (!session) return "Unable to initialize \"WinINet.dll\"";
+        Body body{known.size, 0, {}, content, callback, stop, pace, {}};
+        if (known.size > 0) {
+            if (sizeLimit > 0 && known.size > sizeLimit) {
+                TraceSize(known.size, url);
+                return Concat(url, kDownloadSizeErrorText);
+            }
+            if (!target.empty()) {
+                body.partial = PartialFileName(target, known.size, known.stamp);
+                if (PathExists(body.partial))
+                    body.position = static_cast<int64_t>(FileSizeOf(body.partial));
+                if (body.position > known.size) body.position = 0;
+            }
+            if (body.position == known.size) {
+                TraceSize(known.size, url);
+                RenameWhenComplete(body, target);
+                return stop.WorkStopped() ? kDownloadAbortedText : "";
             }
         }
 
-        if (!target.empty() && !RoomFor(body.partial, size - body.position)) {
+        HttpRequest request = session.Open("GET", url, flags, RangeRequestHeader(body.position));
+        if (!request) return OpenFailure(session, url);
+        const HINTERNET answer = request.Get();
+        const int status = HttpStatusOf(answer);
+        if (body.position > 0) {
+            const DownloadAnswer kind =
+                DownloadAnswerOf(status, HttpContentRange(answer), body.position, known.size);
+            const bool sameCopy = HttpLastModifiedStamp(answer) == known.stamp;
+            if (kind == DownloadAnswer::Refuse) {
+                TraceSize(-1, url);
+                return ErrorAnswerText(session, request, url);
+            }
+            if (kind != DownloadAnswer::Continue || !sameCopy) {
+                // Not these bytes of this copy: the whole resource follows, from byte 0.
+                body.position = 0;
+                if (kind != DownloadAnswer::Fresh) {
+                    DeleteFileA(body.partial.c_str());
+                    session.Discard(request);
+                    known = {};
+                    continue;
+                }
+            }
+        }
+        if (body.position == 0) {
+            body.size = status == kHttpOk ? HttpContentLength(answer) : -1;
+            TraceSize(body.size, url);
+            if (status != kHttpOk) return ErrorAnswerText(session, request, url);
+            if (body.size <= 0) return NotFoundText(url);
+            if (sizeLimit > 0 && body.size > sizeLimit) {
+                session.Discard(request);
+                return Concat(url, kDownloadSizeErrorText);
+            }
+            if (!target.empty()) {
+                body.partial = PartialFileName(target, body.size, HttpLastModifiedStamp(answer));
+                DeleteOlderPartials(target);
+            }
+        } else {
+            TraceSize(body.size, url);
+        }
+        if (window) ShowWindow(window, SW_SHOW);
+
+        if (!target.empty() && !RoomFor(body.partial, body.size - body.position)) {
+            session.Discard(request);
             DeleteFileA(body.partial.c_str());
             return DiskFullText(ERROR_DISK_FULL, target);
         }
 
-        const DownloadProgressSetup setup = DownloadProgressOf(size, body.position);
-        const std::string rate = g_rate.Update(true, size, body.position, 0, GetTickCount());
+        const DownloadProgressSetup setup = DownloadProgressOf(body.size, body.position);
+        const std::string rate = g_rate.Update(true, body.size, body.position, 0, GetTickCount());
         if (callback) callback(0, 0, setup.maximum, setup.position, 1, rate);
-        if (request) ReadBody(session, request, body);
+        if (!ReadBody(session, request, body)) session.Discard(request);
         request.Reset();
         body.file.Reset(); // closed before its size is checked and it takes its name
         // A full disk keeps no part of the download: the room goes back to the user.
@@ -256,10 +324,9 @@ std::string Download(InternetSession& session, HWND window, const std::string& u
         }
 
         if (target.empty()) {
-            if (static_cast<int64_t>(content.size()) != size) content.clear();
-        } else if (FileSizeOf(body.partial) == static_cast<uint64_t>(size)) {
-            DeleteFileA(target.c_str());
-            MoveFileA(body.partial.c_str(), target.c_str());
+            if (static_cast<int64_t>(content.size()) != body.size) content.clear();
+        } else {
+            RenameWhenComplete(body, target);
         }
         return stop.WorkStopped() ? kDownloadAbortedText : "";
     }
@@ -280,20 +347,13 @@ bool InternetConnected() {
 }
 
 void HTTP_TouchUrl(const std::string& url, const StopRequest& stop) {
-    InternetSession session(kQueryAgent, stop);
-    if (session) session.OpenUrl(url, 0, {});
+    HeadersOf(url, stop);
 }
 
 int32_t HTTP_GetFileSize(const std::string& url, const StopRequest& stop) {
-    HTTP_TouchUrl(url, stop);
-    InternetSession session(kQueryAgent, stop);
-    if (!session) return -1;
-    const InternetHandle request = session.OpenUrl(url, 0, {});
-    if (!request) return -1;
-    const int32_t size =
-        HttpStatusOf(request.Get()) == kHttpOk ? HttpContentLength(request.Get()) : -1;
-    DebugPrintf("HTTP_GetFileSize=%d  %s\r\n", size, url.c_str());
-    return size;
+    const ResourceHeaders headers = HeadersOf(url, stop);
+    if (headers.answered) DebugPrintf("HTTP_GetFileSize=%d  %s\r\n", headers.size, url.c_str());
+    return headers.size;
 }
 
 int HttpStatusOf(HINTERNET request) {
@@ -334,19 +394,13 @@ uint32_t HttpLastModifiedStamp(HINTERNET request) {
 void HTTP_DownloadFile_Incremental(HWND window, const std::string& url,
                                    const std::string& targetFile, std::string& content,
                                    ProgressCallback callback, int64_t sizeLimit,
-                                   const StopRequest& stop, std::string& errorText) {
+                                   const StopRequest& stop, DownloadPace pace,
+                                   std::string& errorText) {
     WaitPumping(100, 0);
     errorText.clear();
     content.clear();
-    HTTP_TouchUrl(url, stop);
-    {
-        InternetSession session(kDownloadAgent, stop);
-        if (!session)
-            errorText = "Unable to initialize \"WinINet.dll\"";
-        else
-            errorText =
-                Download(session, window, url, targetFile, content, callback, sizeLimit, stop);
-    }
+    errorText = Download(window, url, targetFile, content, callback, sizeLimit, stop, pace,
+                         HeadersOf(url, stop));
     if (!errorText.empty())
         DebugPrintf("%lu HTTP_DownloadFile_Incremental: %s\r\n", GetCurrentProcessId(),
                     errorText.c_str());

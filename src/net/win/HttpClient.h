@@ -22,15 +22,23 @@
 bool InternetConnected(std::string& reason);
 bool InternetConnected();
 
-// Opens `url` once and closes it at once, answer unread.
+// Every request of these functions asks for the headers alone where only they are
+// needed: a HEAD, or, where a server refuses that method (403, 405, 501), a GET of the
+// first byte alone ("Range: bytes=0-0"), whose Content-Range tells the size. Redirects
+// (301, 302, 303, 307, 308) are followed to http and https URLs only, never from https
+// back to plain http, at most kMaxRedirects in a row (Redirects.h); after a refused
+// one the URL counts as one that cannot be opened.
+
+// Asks for the headers of `url` and lets them go.
 void HTTP_TouchUrl(const std::string& url, const StopRequest& stop);
 
 // The size the server announces for `url` (its Content-Length); -1 when the URL
 // cannot be opened, the server answers with another status than 200 (404, 500, ...)
-// or announces no size. Trace: "HTTP_GetFileSize=" size, two blanks, the URL.
+// or announces no size. Trace, when the server answered: "HTTP_GetFileSize=" size,
+// two blanks, the URL.
 int32_t HTTP_GetFileSize(const std::string& url, const StopRequest& stop);
 
-// Answers of an open URL (a handle from InternetOpenUrlA).
+// Answers of an open request.
 // The HTTP status code; 0 when there is none (not an HTTP answer).
 int HttpStatusOf(HINTERNET request);
 // The Content-Length header as a signed 32-bit number; -1 when it is missing.
@@ -44,21 +52,32 @@ uint32_t HttpLastModifiedStamp(HINTERNET request);
 // The end of the error text of an answer larger than its limit (after the URL or path).
 inline constexpr char kDownloadSizeErrorText[] = "<P><P>Download file size error";
 
+// How a download reads: as fast as the data comes, for a download that someone waits
+// for (reads of ReadSizer's sizes, messages pumped between them); or paced, for one in
+// the background that must not take the user's line (at most kDownloadBufferSize
+// bytes every 2 ms, 5 MB/s).
+enum DownloadPace : uint8_t { kPacedReads, kFullSpeed };
+
 // Fetches `url` into `targetFile` (a full path), or into `content` when `targetFile` is
-// empty. `window`, when given, is shown once the server has announced a size that is
-// at most `sizeLimit` (0: any size).
+// empty, read at `pace`. It asks for the headers first: a size above `sizeLimit` (0:
+// any size) is refused before the body is asked for, and a partial file of the copy
+// they tell of is continued. `window`, when given, is shown once the server has
+// announced a size that is at most `sizeLimit`.
 // `callback`, when given, is set up (mode 0) with maximum = chunks + 1, the chunks
 // already present and step 1, and then stepped (mode 1) after every read that brought
-// data; its text is the rate text ("200/500 Bytes   12.50 KB/Sec").
+// data, once for each chunk that the read began (DownloadStepsBetween): a paced read
+// is a chunk; its text is the rate text ("200/500 Bytes   12.50 KB/Sec").
 //
 // A file download writes to the partial file `PartialFileName` (targetFile, size,
 // Last-Modified stamp) and renames it to `targetFile` (replacing it) once it holds the
-// announced size. A partial file of the same server copy is continued: the rest is
-// asked for with a Range header and appended only when the server answers 206 for
-// exactly those bytes; any other answer discards the partial file and the download
-// starts over from byte 0. Partial files of other copies (every file named
-// targetFile with a further extension) are deleted before a new partial file starts.
-// `targetFile` itself stays until a complete download replaces it.
+// announced size. A partial file of the server copy that the headers tell of is
+// continued: the rest is asked for with a Range header and appended only when the
+// server answers 206 for exactly those bytes of that copy; a 200 is taken as the whole
+// resource from byte 0, and any other answer discards the partial file and the download
+// starts over from byte 0. Partial files of other copies (every file named targetFile
+// with a further extension) are deleted before a new partial file starts. A complete
+// partial file takes its name without a request for the body. `targetFile` itself
+// stays until a complete download replaces it.
 //
 // `errorText` is empty on success, else one of:
 //   "Unable to initialize \"WinINet.dll\""            no library, or no session
@@ -89,7 +108,8 @@ inline constexpr char kDownloadSizeErrorText[] = "<P><P>Download file size error
 void HTTP_DownloadFile_Incremental(HWND window, const std::string& url,
                                    const std::string& targetFile, std::string& content,
                                    ProgressCallback callback, int64_t sizeLimit,
-                                   const StopRequest& stop, std::string& errorText);
+                                   const StopRequest& stop, DownloadPace pace,
+                                   std::string& errorText);
 
 // "Unable to open Internet Connection <P>URL: " and `url`: the text of a URL that
 // cannot be opened.

@@ -26,7 +26,11 @@ struct Slots {
     FARPROC internetReadFile;
     FARPROC internetSetFilePointer;
     FARPROC internetSetOptionA;
-    FARPROC internetSetStatusCallbackA;
+    FARPROC internetConnectA;
+    FARPROC httpOpenRequestA;
+    FARPROC httpSendRequestA;
+    FARPROC internetCrackUrlA;
+    FARPROC internetCombineUrlA;
 };
 Slots g_slots = {};
 // Threads that hold the library (HoldWinINet).
@@ -128,12 +132,47 @@ BOOL InternetSetOptionA(HINTERNET handle, DWORD option, void* buffer, DWORD buff
     return proc ? proc(handle, option, buffer, bufferLength) : FALSE;
 }
 
-INTERNET_STATUS_CALLBACK InternetSetStatusCallbackA(HINTERNET handle,
-                                                    INTERNET_STATUS_CALLBACK callback) {
-    using Proc = INTERNET_STATUS_CALLBACK(WINAPI*)(HINTERNET, INTERNET_STATUS_CALLBACK);
-    const auto proc = reinterpret_cast<Proc>(
-        Bound(g_slots.internetSetStatusCallbackA, "InternetSetStatusCallbackA"));
-    return proc ? proc(handle, callback) : nullptr;
+HINTERNET InternetConnectA(HINTERNET internet, const char* serverName, INTERNET_PORT serverPort,
+                           const char* userName, const char* password, DWORD service, DWORD flags,
+                           DWORD_PTR context) {
+    using Proc = HINTERNET(WINAPI*)(HINTERNET, const char*, INTERNET_PORT, const char*, const char*,
+                                    DWORD, DWORD, DWORD_PTR);
+    const auto proc = reinterpret_cast<Proc>(Bound(g_slots.internetConnectA, "InternetConnectA"));
+    return proc
+               ? proc(internet, serverName, serverPort, userName, password, service, flags, context)
+               : nullptr;
+}
+
+HINTERNET HttpOpenRequestA(HINTERNET connect, const char* verb, const char* objectName,
+                           const char* version, const char* referrer, const char** acceptTypes,
+                           DWORD flags, DWORD_PTR context) {
+    using Proc = HINTERNET(WINAPI*)(HINTERNET, const char*, const char*, const char*, const char*,
+                                    const char**, DWORD, DWORD_PTR);
+    const auto proc = reinterpret_cast<Proc>(Bound(g_slots.httpOpenRequestA, "HttpOpenRequestA"));
+    return proc ? proc(connect, verb, objectName, version, referrer, acceptTypes, flags, context)
+                : nullptr;
+}
+
+BOOL HttpSendRequestA(HINTERNET request, const char* headers, DWORD headersLength, void* optional,
+                      DWORD optionalLength) {
+    using Proc = BOOL(WINAPI*)(HINTERNET, const char*, DWORD, void*, DWORD);
+    const auto proc = reinterpret_cast<Proc>(Bound(g_slots.httpSendRequestA, "HttpSendRequestA"));
+    return proc ? proc(request, headers, headersLength, optional, optionalLength) : FALSE;
+}
+
+BOOL InternetCrackUrlA(const char* url, DWORD urlLength, DWORD flags,
+                       URL_COMPONENTSA* urlComponents) {
+    using Proc = BOOL(WINAPI*)(const char*, DWORD, DWORD, URL_COMPONENTSA*);
+    const auto proc = reinterpret_cast<Proc>(Bound(g_slots.internetCrackUrlA, "InternetCrackUrlA"));
+    return proc ? proc(url, urlLength, flags, urlComponents) : FALSE;
+}
+
+BOOL InternetCombineUrlA(const char* baseUrl, const char* relativeUrl, char* buffer,
+                         DWORD* bufferLength, DWORD flags) {
+    using Proc = BOOL(WINAPI*)(const char*, const char*, char*, DWORD*, DWORD);
+    const auto proc =
+        reinterpret_cast<Proc>(Bound(g_slots.internetCombineUrlA, "InternetCombineUrlA"));
+    return proc ? proc(baseUrl, relativeUrl, buffer, bufferLength, flags) : FALSE;
 }
 
 } // namespace WinInet

@@ -44,13 +44,23 @@ HINTERNET InternetOpenA(const char* agent, DWORD accessType, const char* proxy,
                         const char* proxyBypass, DWORD flags);
 HINTERNET InternetOpenUrlA(HINTERNET internet, const char* url, const char* headers,
                            DWORD headersLength, DWORD flags, DWORD_PTR context);
+HINTERNET InternetConnectA(HINTERNET internet, const char* serverName, INTERNET_PORT serverPort,
+                           const char* userName, const char* password, DWORD service, DWORD flags,
+                           DWORD_PTR context);
+HINTERNET HttpOpenRequestA(HINTERNET connect, const char* verb, const char* objectName,
+                           const char* version, const char* referrer, const char** acceptTypes,
+                           DWORD flags, DWORD_PTR context);
+BOOL HttpSendRequestA(HINTERNET request, const char* headers, DWORD headersLength, void* optional,
+                      DWORD optionalLength);
+BOOL InternetCrackUrlA(const char* url, DWORD urlLength, DWORD flags,
+                       URL_COMPONENTSA* urlComponents);
+BOOL InternetCombineUrlA(const char* baseUrl, const char* relativeUrl, char* buffer,
+                         DWORD* bufferLength, DWORD flags);
 BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, void* buffer, DWORD* bufferLength,
                     DWORD* index);
 BOOL InternetReadFile(HINTERNET file, void* buffer, DWORD bytesToRead, DWORD* bytesRead);
 DWORD InternetSetFilePointer(HINTERNET file, LONG distance, LONG* distanceHigh, DWORD moveMethod,
                              DWORD_PTR context);
 BOOL InternetSetOptionA(HINTERNET handle, DWORD option, void* buffer, DWORD bufferLength);
-INTERNET_STATUS_CALLBACK InternetSetStatusCallbackA(HINTERNET handle,
-                                                    INTERNET_STATUS_CALLBACK callback);
 
 } // namespace WinInet

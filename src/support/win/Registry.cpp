@@ -11,11 +11,11 @@ HKEY RootKeyHandle(RegistryRoot root) {
 }
 
 std::string ReadRegistryValue(const std::string& path, const std::string& valueName,
-                              const std::string& defaultValue) {
+                              const std::string& defaultValue, REGSAM view) {
     const RegistryKeyPath keyPath = SplitRegistryPath(path);
     HKEY opened = nullptr;
-    if (RegOpenKeyExA(RootKeyHandle(keyPath.root), keyPath.subKey.c_str(), 0, KEY_READ, &opened) !=
-        ERROR_SUCCESS)
+    if (RegOpenKeyExA(RootKeyHandle(keyPath.root), keyPath.subKey.c_str(), 0, KEY_READ | view,
+                      &opened) != ERROR_SUCCESS)
         return defaultValue;
     const RegistryKey key(opened);
     std::vector<char> buffer(kRegistryValueLimit);

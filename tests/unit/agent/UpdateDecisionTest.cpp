@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "agent/UpdateDecision.h"
 
 namespace {
 
 int g_sizeChecks = 0;
+int g_bucketAsks = 0;
+int Bucket42() {
+    ++g_bucketAsks;
+    return 42;
+}
 bool SizeMatches() {
     ++g_sizeChecks;
     return true;
@@ -24,6 +31,7 @@ DecisionFacts Passing() {
     facts.stampInfo = 2;
     facts.validVersions = "3,4";
     facts.downloadSizeMatches = SizeMatches;
+    facts.rolloutBucket = Bucket42;
     return facts;
 }
 
@@ -66,14 +74,113 @@ TEST(UpdateDecision, EachCodeStopsAtItsStep) {
          kVersionNotValid, false},
         {"size differs", [](DecisionFacts& f) { f.downloadSizeMatches = SizeDiffers; },
          kSizeMismatch, true},
+        // The administrator's word.
+        {"checks off", [](DecisionFacts& f) { f.checksOff = true; }, kChecksOff, false},
+        {"checks off, no INFO file",
+         [](DecisionFacts& f) {
+             f.checksOff = true;
+             f.infoDownloaded = false;
+         },
+         kChecksOff, false},
+        {"held at the new version", [](DecisionFacts& f) { f.heldAtVersion = 5; }, kOfferUpdate,
+         true},
+        {"held below the new version", [](DecisionFacts& f) { f.heldAtVersion = 4; },
+         kHeldByAdministrator, false},
+        {"held, interactive",
+         [](DecisionFacts& f) {
+             f.heldAtVersion = 4;
+             f.interactive = true;
+         },
+         kHeldByAdministrator, false},
+        {"held, and the version not higher",
+         [](DecisionFacts& f) {
+             f.heldAtVersion = 2;
+             f.versionNew = 4;
+         },
+         kNotHigher, false},
+        // The share: bucket 42 is in from 43 %.
+        {"share 43 %", [](DecisionFacts& f) { f.rolloutPercent = 43; }, kOfferUpdate, true},
+        {"share 42 %", [](DecisionFacts& f) { f.rolloutPercent = 42; }, kNotInRollout, false},
+        {"share 0 %", [](DecisionFacts& f) { f.rolloutPercent = 0; }, kNotInRollout, false},
+        {"share 0 %, interactive",
+         [](DecisionFacts& f) {
+             f.rolloutPercent = 0;
+             f.interactive = true;
+         },
+         kNotInRollout, false},
+        {"share 42 %, no bucket",
+         [](DecisionFacts& f) {
+             f.rolloutPercent = 42;
+             f.rolloutBucket = nullptr;
+         },
+         kNotInRollout, false},
+        {"share 0 %, held",
+         [](DecisionFacts& f) {
+             f.rolloutPercent = 0;
+             f.heldAtVersion = 4;
+         },
+         kHeldByAdministrator, false},
     };
     for (const Case& c : cases) {
         DecisionFacts facts = Passing();
         c.change(facts);
         g_sizeChecks = 0;
+        g_bucketAsks = 0;
         EXPECT_EQ(DecideUpdate(facts), c.code) << c.name;
         EXPECT_EQ(g_sizeChecks, c.sizeAsked ? 1 : 0) << c.name;
+        // The bucket only for a share below 100 %, and only once the steps before it passed.
+        const bool bucketAsked =
+            facts.rolloutPercent < 100 && facts.rolloutBucket &&
+            (c.code == kOfferUpdate || c.code == kNotInRollout || c.code == kSizeMismatch);
+        EXPECT_EQ(g_bucketAsks, bucketAsked ? 1 : 0) << c.name;
     }
+}
+
+TEST(UpdateDecision, TheStricterWordOfTheAdministratorCounts) {
+    struct Case {
+        const char* machine; // the machine's "UpdatePolicy", then the user's
+        const char* user;
+        bool checksOff;
+        int32_t held;
+    };
+    const Case cases[] = {
+        {"", "", false, 0},           {"off", "", true, 0},
+        {"", "OFF", true, 0},         {" Off ", "7", true, 7},
+        {"of", "offline", false, 0},  {"", "7", false, 7},
+        {"7", "5", false, 5}, // the lower hold
+        {"5", "7", false, 5},         {"seven", "-3", false, 0},
+        {"0", "6", false, 6},         // 0 holds nothing
+        {"4294967301", "", false, 0}, // past 32 bits
+        {"5.1", "", false, 0},
+    };
+    for (const Case& c : cases) {
+        AdminPolicy policy;
+        TakeAdminValue(policy, c.machine);
+        TakeAdminValue(policy, c.user);
+        EXPECT_EQ(policy.checksOff, c.checksOff) << c.machine << " / " << c.user;
+        EXPECT_EQ(policy.heldAtVersion, c.held) << c.machine << " / " << c.user;
+    }
+}
+
+TEST(UpdateDecision, RolloutPercentIsAllWhenMissingAndNoneWhenUnreadable) {
+    struct Case {
+        const char* text;
+        int percent;
+    } cases[] = {
+        {"", 100},
+        {"100", 100},
+        {"0", 0},
+        {"25", 25},
+        {"150", 100},
+        {"-5", 0},
+        {"25%", 0},
+        {"abc", 0},
+        {"99", 99},
+        {"1", 1},
+        {"99999999999999999999", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RolloutPercentOf(c.text), c.percent) << c.text;
 }
 
 TEST(UpdateDecision, TextsOfTheCodes) {
@@ -84,7 +191,10 @@ TEST(UpdateDecision, TextsOfTheCodes) {
     EXPECT_EQ(DecisionText(4), "\"Valid for version\" mismatch");
     EXPECT_EQ(DecisionText(5), "Download file size error");
     EXPECT_EQ(DecisionText(6), "OK");
-    EXPECT_EQ(DecisionText(7), "");
+    EXPECT_EQ(DecisionText(7), "Checks turned off by administrator");
+    EXPECT_EQ(DecisionText(8), "Version held by administrator");
+    EXPECT_EQ(DecisionText(9), "Not yet offered here");
+    EXPECT_EQ(DecisionText(10), "");
     EXPECT_EQ(DecisionText(-1), "");
 }
 

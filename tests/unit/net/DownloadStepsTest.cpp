@@ -65,6 +65,48 @@ TEST(DownloadSteps, ReadSizeIsATenthWithinOneAndTheBuffer) {
         EXPECT_EQ(DownloadReadSize(c.size), c.expected) << c.size;
 }
 
+TEST(DownloadSteps, AReadMakesAStepForEveryPieceItBegins) {
+    const struct {
+        int32_t size;
+        int64_t from;
+        int64_t to;
+        int64_t steps;
+    } cases[] = {
+        {500, 0, 50, 1}, // a piece of 50 bytes: one step, as a paced read makes
+        {500, 0, 1, 1},
+        {500, 1, 50, 0}, // the rest of a piece already begun
+        {500, 50, 51, 1},
+        {500, 0, 500, 10}, // the whole file in one read
+        {500, 0, 499, 10},
+        {500, 200, 500, 6}, // continued at byte 200
+        {500, 230, 500, 5},
+        {500, 100, 100, 0},
+        {500, -5, 50, 1}, // a position below 0 counts as 0
+        // 256 KiB, then the rest: 26 and 4 pieces of 10240 bytes.
+        {300000, 0, 262144, 26},
+        {300000, 262144, 300000, 4},
+        {9, 0, 9, 9}, // pieces of one byte
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DownloadStepsBetween(c.size, c.from, c.to), c.steps)
+            << c.size << ": " << c.from << " to " << c.to;
+}
+
+TEST(DownloadSteps, ReadsOfAnySizeMakeAsManyStepsAsReadsOfAPiece) {
+    for (const int32_t size : {1, 10, 500, 102400, 300000, 1 << 24}) {
+        const int64_t chunk = DownloadReadSize(size);
+        const int64_t pieces = (size + chunk - 1) / chunk;
+        for (const int64_t read : {int64_t{1}, chunk - 1, chunk, chunk * 3 + 7, int64_t{262144}}) {
+            if (read <= 0) continue;
+            int64_t steps = 0;
+            for (int64_t position = 0; position < size; position += read)
+                steps += DownloadStepsBetween(size, position, std::min<int64_t>(position + read, size));
+            EXPECT_EQ(steps, pieces) << size << " in reads of " << read;
+            EXPECT_LE(steps, DownloadProgressOf(size, 0).maximum) << size;
+        }
+    }
+}
+
 TEST(DownloadSteps, ProgressSetUpRoundsHalvesToEven) {
     const struct {
         int32_t size;

@@ -73,10 +73,10 @@ class Download : public testing::Test {
     // Downloads `url` into `target` ("" for memory) with the recorder as callback,
     // taking no answer above `sizeLimit` bytes (0: any); the error text.
     std::string Get(const std::string& url, const std::string& target, HWND window = nullptr,
-                    int64_t sizeLimit = 0) {
+                    int64_t sizeLimit = 0, DownloadPace pace = kPacedReads) {
         std::string error = "left over";
         HTTP_DownloadFile_Incremental(window, url, target, content_, ProgressRecorder::Callback,
-                                      sizeLimit, DownloadStop(), error);
+                                      sizeLimit, DownloadStop(), pace, error);
         return error;
     }
 
@@ -87,6 +87,119 @@ class Download : public testing::Test {
     ScratchFolder folder_;
     std::string content_ = "left over";
 };
+
+TEST_F(Download, AtFullSpeedAWholeFileMakesTheSameProgressSteps) {
+    const struct {
+        size_t size;
+        int maximum; // chunks + 1
+        int steps;
+    } cases[] = {
+        {500, 11, 10},    {1, 2, 1},           {99, 12, 11},
+        {300000, 30, 30}, {3000000, 294, 293}, // reads of up to 256 KiB
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string bytes = Pattern(c.size, static_cast<uint32_t>(c.size));
+        const std::string url = ServerUrl() + Serve(bytes);
+        for (const bool toFile : {true, false}) {
+            const HiddenWindow window;
+            ProgressRecorder progress;
+            EXPECT_EQ(Get(url, toFile ? Target() : "", window.Get(), 0, kFullSpeed), "");
+            EXPECT_EQ(toFile ? FileBytes(Target()) : content_, bytes);
+            EXPECT_EQ(FilesIn(folder_.Path()), toFile ? Names{"Setup.exe"} : Names{});
+            EXPECT_TRUE(window.Shown());
+            DeleteFileA(Target().c_str());
+
+            const std::vector<ProgressCall>& calls = progress.Calls();
+            ASSERT_EQ(calls.size(), static_cast<size_t>(c.steps) + 1);
+            EXPECT_EQ(calls[0].maximum, c.maximum);
+            EXPECT_EQ(calls[0].position, 0);
+            // The steps of a read carry the position after it.
+            size_t done = 0;
+            for (size_t i = 1; i < calls.size(); ++i) {
+                const std::string& text = calls[i].text;
+                const size_t position = std::stoul(text.substr(0, text.find('/')));
+                EXPECT_GE(position, done) << "step " << i;
+                EXPECT_LE(position, c.size) << "step " << i;
+                done = position;
+            }
+            EXPECT_EQ(done, c.size);
+        }
+    }
+}
+
+TEST_F(Download, AtFullSpeedAPartialFileIsContinuedAndAStopEndsTheReads) {
+    const std::string bytes = Pattern(3000000, 9);
+    const std::string url = ServerUrl() + Serve(bytes);
+    const std::string partial =
+        "Setup.exe." + std::to_string(3000000 + static_cast<int32_t>(kServerStamp));
+    Put(partial, bytes.substr(0, 1000000));
+    {
+        ProgressRecorder progress;
+        EXPECT_EQ(Get(url, Target(), nullptr, 0, kFullSpeed), "");
+        EXPECT_EQ(FileBytes(Target()), bytes);
+        ASSERT_FALSE(progress.Calls().empty());
+        // Byte 1,000,000 is piece 98 of 293 (pieces of 10,240 bytes).
+        EXPECT_EQ(progress.Calls()[0].position, 98);
+        EXPECT_EQ(progress.Steps(), 293 - 98);
+    }
+    DeleteFileA(Target().c_str());
+    ProgressRecorder progress;
+    progress.AbortAtStep(3);
+    EXPECT_EQ(Get(url, Target(), nullptr, 0, kFullSpeed), "Download Aborted");
+    // The read that made the third step was the last: the partial file holds it.
+    EXPECT_EQ(FilesIn(folder_.Path()), Names{partial});
+    const std::string kept = FileBytes(folder_.Path() + partial);
+    EXPECT_GE(kept.size(), 2u * 10240);
+    EXPECT_LT(kept.size(), bytes.size());
+    EXPECT_EQ(kept, bytes.substr(0, kept.size()));
+}
+
+TEST_F(Download, RedirectsAreFollowedToHttpOnlyAndNotForEver) {
+    const std::string bytes = Pattern(500);
+    const std::string name = Serve(bytes);
+    const struct {
+        const char* what;
+        std::string url;
+        bool followed;
+    } cases[] = {
+        {"a relative Location", ServerUrl() + "/to/relative" + name, true},
+        {"to another port", ServerUrl() + "/to/otherport" + name, true},
+        {"to another host name", ServerUrl() + "/to/otherhost" + name, true},
+        {"to an ftp URL", ServerUrl() + "/to/ftp" + name, false},
+        {"to a file URL", ServerUrl() + "/to/file" + name, false},
+        {"a loop", ServerUrl() + "/to/loop/x", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool toFile : {true, false}) {
+            const std::string error = Get(c.url, toFile ? Target() : "");
+            if (c.followed) {
+                EXPECT_EQ(error, "");
+                EXPECT_EQ(toFile ? FileBytes(Target()) : content_, bytes);
+            } else {
+                EXPECT_EQ(error, "Unable to open Internet Connection <P>URL: " + c.url);
+                EXPECT_EQ(content_, "");
+            }
+            DeleteFileA(Target().c_str());
+            EXPECT_EQ(FilesIn(folder_.Path()), Names{});
+        }
+        EXPECT_EQ(HTTP_GetFileSize(c.url, DownloadStop()), c.followed ? 500 : -1);
+    }
+}
+
+TEST_F(Download, AServerThatRefusesHeadStillTellsTheSizeAndContinuesAPartial) {
+    const std::string bytes = Pattern(500);
+    const std::string url = OddServerUrl() + "/nohead" + Serve(bytes);
+    EXPECT_EQ(HTTP_GetFileSize(url, DownloadStop()), 500);
+    Put(std::string("Setup.exe") + kPartial500, bytes.substr(0, 200));
+    ProgressRecorder progress;
+    EXPECT_EQ(Get(url, Target()), "");
+    EXPECT_EQ(FileBytes(Target()), bytes);
+    ASSERT_FALSE(progress.Calls().empty());
+    EXPECT_EQ(progress.Calls()[0].position, 4);
+    EXPECT_EQ(progress.Steps(), 6);
+}
 
 TEST_F(Download, AWholeFileArrivesInTenthsWithItsProgressSteps) {
     const struct {

@@ -74,10 +74,10 @@ class SlowServer : public testing::Test {
     std::string SilentUrl() const { return OddServerUrl() + "/silent/" + UniqueTag() + ".bin"; }
 
     // Downloads `url` into Setup.exe of the scratch folder, or into memory; the error.
-    std::string Get(const std::string& url, bool toFile) {
+    std::string Get(const std::string& url, bool toFile, DownloadPace pace = kPacedReads) {
         std::string error = "left over";
         HTTP_DownloadFile_Incremental(nullptr, url, toFile ? folder_.Path() + "Setup.exe" : "",
-                                      content_, nullptr, 0, DownloadStop(), error);
+                                      content_, nullptr, 0, DownloadStop(), pace, error);
         return error;
     }
     // The one file of the scratch folder; empty when there are none or several.
@@ -108,20 +108,28 @@ TEST_F(SlowServer, AStopEndsTheWaitAtOnceWhereverItWaits) {
         {"more announced than sent", OddServerUrl() + "/longer/500" + Serve(bytes), true, bytes},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Ticker ticker(5);
-        EXPECT_EQ(Get(c.url, c.toFile), "Download Aborted");
-        EXPECT_LT(Ticker::SinceStopUs(), kPromptlyUs);
-        EXPECT_GE(Ticker::Ticks(), 5);
-        EXPECT_EQ(content_, "");
-        if (c.partial.empty()) {
-            EXPECT_EQ(FilesIn(folder_.Path()), std::vector<std::string>{});
-        } else {
-            ASSERT_NE(OnlyFile(), "");
-            EXPECT_EQ(FileBytes(folder_.Path() + OnlyFile()), c.partial);
-            DeleteFileA((folder_.Path() + OnlyFile()).c_str());
+        for (const DownloadPace pace : {kPacedReads, kFullSpeed}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.what << (pace == kFullSpeed ? ", full speed" : ""));
+            const Ticker ticker(5);
+            EXPECT_EQ(Get(c.url, c.toFile, pace), "Download Aborted");
+            EXPECT_LT(Ticker::SinceStopUs(), kPromptlyUs);
+            EXPECT_GE(Ticker::Ticks(), 5);
+            EXPECT_EQ(content_, "");
+            if (c.partial.empty()) {
+                EXPECT_EQ(FilesIn(folder_.Path()), std::vector<std::string>{});
+            } else if (pace == kPacedReads) {
+                ASSERT_NE(OnlyFile(), "");
+                EXPECT_EQ(FileBytes(folder_.Path() + OnlyFile()), c.partial);
+            } else if (!OnlyFile().empty()) {
+                // A read at full speed waits for its whole size: what came in a read
+                // that the stop ended is not kept.
+                const std::string kept = FileBytes(folder_.Path() + OnlyFile());
+                EXPECT_EQ(kept, c.partial.substr(0, kept.size()));
+            }
+            if (!OnlyFile().empty()) DeleteFileA((folder_.Path() + OnlyFile()).c_str());
+            DownloadStop().StartWork();
         }
-        DownloadStop().StartWork();
     }
     // The size query as well.
     const Ticker ticker(5);

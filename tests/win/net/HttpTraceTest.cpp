@@ -85,16 +85,18 @@ TEST(HttpTrace, SizeQueriesAndDownloadsWriteTheirLines) {
     std::string content;
     std::string error;
     HTTP_DownloadFile_Incremental(nullptr, url, folder.Path() + "Setup.exe", content, nullptr, 0,
-                                  StopRequest(), error);
+                                  StopRequest(), kPacedReads, error);
     EXPECT_EQ(error, "");
     EXPECT_EQ(viewer.Take(), "HTTP_DownloadFile_Incremental FileSize=500  " + url + "\r\n");
 
-    HTTP_DownloadFile_Incremental(nullptr, missing, "", content, nullptr, 0, StopRequest(), error);
+    HTTP_DownloadFile_Incremental(nullptr, missing, "", content, nullptr, 0, StopRequest(),
+                                  kPacedReads, error);
     EXPECT_EQ(viewer.Take(), "HTTP_DownloadFile_Incremental FileSize=-1  " + missing + "\r\n" +
                                  pid + " HTTP_DownloadFile_Incremental: " + error + "\r\n");
 
     const std::string refused = RefusedUrl();
-    HTTP_DownloadFile_Incremental(nullptr, refused, "", content, nullptr, 0, StopRequest(), error);
+    HTTP_DownloadFile_Incremental(nullptr, refused, "", content, nullptr, 0, StopRequest(),
+                                  kPacedReads, error);
     EXPECT_EQ(viewer.Take(), pid + " HTTP_DownloadFile_Incremental: " +
                                  "Unable to open Internet Connection <P>URL: " + refused + "\r\n");
 }

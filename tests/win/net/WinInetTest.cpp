@@ -131,10 +131,33 @@ TEST_F(WithoutWinINet, EveryWrapperReturnsZeroWithoutCallingAnything) {
              return static_cast<UINT_PTR>(WinInet::InternetSetOptionA(
                  someHandle, INTERNET_OPTION_RECEIVE_TIMEOUT, &ms, sizeof(ms)));
          }},
-        {"InternetSetStatusCallbackA",
+        {"InternetConnectA",
          [&] {
-             return reinterpret_cast<UINT_PTR>(
-                 WinInet::InternetSetStatusCallbackA(someHandle, nullptr));
+             return reinterpret_cast<UINT_PTR>(WinInet::InternetConnectA(
+                 someHandle, "127.0.0.1", 80, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+         }},
+        {"HttpOpenRequestA",
+         [&] {
+             return reinterpret_cast<UINT_PTR>(WinInet::HttpOpenRequestA(
+                 someHandle, "HEAD", "/", nullptr, nullptr, nullptr, 0, 0));
+         }},
+        {"HttpSendRequestA",
+         [&] {
+             return static_cast<UINT_PTR>(
+                 WinInet::HttpSendRequestA(someHandle, nullptr, 0, nullptr, 0));
+         }},
+        {"InternetCrackUrlA",
+         [&] {
+             URL_COMPONENTSA parts = {};
+             parts.dwStructSize = sizeof(parts);
+             return static_cast<UINT_PTR>(
+                 WinInet::InternetCrackUrlA("http://127.0.0.1/", 0, 0, &parts));
+         }},
+        {"InternetCombineUrlA",
+         [&] {
+             DWORD size = sizeof(buffer);
+             return static_cast<UINT_PTR>(WinInet::InternetCombineUrlA(
+                 "http://127.0.0.1/a", "b", buffer, &size, ICU_NO_ENCODE));
          }},
     };
     for (const auto& wrapper : wrappers) {
@@ -161,12 +184,13 @@ TEST_F(WithoutWinINet, NothingConnectsAndNothingIsWritten) {
     std::string content = "left over";
     std::string error;
     HTTP_DownloadFile_Incremental(nullptr, url, folder.Path() + "Setup.exe", content, nullptr, 0,
-                                  StopRequest(), error);
+                                  StopRequest(), kPacedReads, error);
     EXPECT_EQ(error, "Unable to initialize \"WinINet.dll\"");
     EXPECT_EQ(content, "");
     EXPECT_TRUE(FilesIn(folder.Path()).empty());
 
-    HTTP_DownloadFile_Incremental(nullptr, url, "", content, nullptr, 0, StopRequest(), error);
+    HTTP_DownloadFile_Incremental(nullptr, url, "", content, nullptr, 0, StopRequest(), kPacedReads,
+                                  error);
     EXPECT_EQ(error, "Unable to initialize \"WinINet.dll\"");
     EXPECT_EQ(content, "");
 }
