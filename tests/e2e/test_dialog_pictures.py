@@ -2,7 +2,8 @@
 (pictures/): an error box, a Yes/No question with bold text, a box in Hebrew (code
 page 1255, right to left) and an inform dialog with a link. Each dialog is shown by
 the test kit's dialogdemo, photographed once it reports that it is up, and closed;
-the test checks its result and that the picture is not blank. A person looks at the
+the test checks its result and that the picture is not blank. The run's window manager
+draws the title bars, and the dialog's rectangle includes them. A person looks at the
 pictures."""
 import os
 import queue
@@ -61,12 +62,6 @@ def show_and_capture(kind, picture, extra_env=None):
 
 def main():
     winehost.ensure()
-    # Title bars are drawn only inside a virtual desktop (there is no window manager);
-    # this one is for dialogdemo alone, so no other program of the run is affected.
-    winehost.reg_add(r"HKCU\Software\Wine\AppDefaults\dialogdemo.exe\Explorer", "Desktop",
-                     "REG_SZ", "dialogpictures")
-    winehost.reg_add(r"HKCU\Software\Wine\Explorer\Desktops", "dialogpictures", "REG_SZ",
-                     "800x600")
     folder = os.path.join(e2ekit.BUILD_DIR, "pictures")
     locale_dir = os.path.join(e2ekit.BUILD_DIR, "locales")
     hebrew = {}
