@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The one place where tests meet Wine.
 
-A run of the tests shares one X server (Xvfb on a free display), one Wine prefix
-under build/ (made afresh once per run) and one persistent wineserver.  They are
+A run of the tests shares one X server (Xvfb on a free display, with a window
+manager), one Wine prefix under build/ (made afresh once per run) and one
+persistent wineserver.  They are
 owned by a small supervisor process that this module starts on first use and that
 stops everything it started, by process id, when it is told to or when the
 process that owns the run (ctest, or an e2e driver) is gone - so an interrupted
@@ -24,6 +25,7 @@ From the shell:
 import fcntl
 import json
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -362,36 +364,45 @@ def _kill_group(pid):
 
 # --- the supervisor ------------------------------------------------------------------------
 
-def _start_xvfb():
-    for number in range(90, 400):
-        if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
-            continue
-        xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1024x768x24",
-                                 "-nolisten", "tcp"],
-                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 15
-        while time.monotonic() < deadline:
-            if xvfb.poll() is not None:
+def _start_xvfb(timeout=30):
+    """Starts Xvfb on a display number that it picks itself, and returns once it takes
+    connections (it writes the number to -displayfd then). A number picked by us from
+    the lock files, and a socket file taken as the sign, once gave a window manager a
+    display that it could not open: another X server of the machine may take the same
+    number at the same moment, and a socket is there a moment before its server answers."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                             "1024x768x24", "-nolisten", "tcp"], pass_fds=(write_end,),
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + timeout
+    try:
+        while not number.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([read_end], [], [], left)[0]:
                 break
-            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                return xvfb, f":{number}"
-            time.sleep(0.05)
-        if xvfb.poll() is None:
-            xvfb.kill()
-            xvfb.wait()
-    raise RuntimeError("no free X display")
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break  # it ended
+            number += chunk
+    finally:
+        os.close(read_end)
+    if number.endswith(b"\n") and xvfb.poll() is None:
+        return xvfb, ":" + number.decode().strip()
+    if xvfb.poll() is None:
+        xvfb.kill()
+    xvfb.wait()
+    raise RuntimeError("Xvfb did not start")
 
 
 # The window manager on the run's display. Without one, winex11 waits two seconds for
-# every window it maps, for the WM_STATE that only a window manager sets.
-# STUB_WINE_WM names another of these, or "none" for a bare display.
+# every window it maps, for the WM_STATE that only a window manager sets; openbox also
+# draws the title bars in the pictures. STUB_WINE_WM=none runs on a bare display (to
+# tell a fault of the window manager's from one of ours).
 WINDOW_MANAGERS = {
     "openbox": ["openbox", "--sm-disable"],
-    "icewm": ["icewm"],
-    "evilwm": ["evilwm"],
-    "matchbox": ["matchbox-window-manager", "-use_titlebar", "yes"],
-    "fluxbox": ["fluxbox"],
 }
 WINDOW_MANAGER = os.environ.get("STUB_WINE_WM", "openbox")
 
