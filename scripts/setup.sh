@@ -5,7 +5,7 @@ set -eu
 
 PACKAGES="cmake ninja-build g++ clang libclang-rt-14-dev zlib1g-dev libdeflate-dev libssl-dev googletest python3
  g++-mingw-w64-x86-64 g++-mingw-w64-i686
- wine64 xvfb xauth nginx imagemagick fonts-wine
+ wine64 xvfb xauth openbox nginx imagemagick fonts-wine
  osslsigncode openssl zip nsis"
 
 missing=""

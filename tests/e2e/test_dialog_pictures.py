@@ -4,7 +4,8 @@ page 1255, right to left), an inform dialog with a link, and the main window wit
 progress and activity bars. Each is shown by the test kit's dialogdemo (with the
 kernel's manifest, so Common Controls 6 draw them as in the kernel), photographed once
 it reports that it is up, and closed; the test checks its result and that the picture
-is not blank. A person looks at the pictures."""
+is not blank. The run's window manager draws the title bars, and the dialog's rectangle
+includes them. A person looks at the pictures."""
 import os
 import queue
 import subprocess
@@ -62,12 +63,6 @@ def show_and_capture(kind, picture, extra_env=None):
 
 def main():
     winehost.ensure()
-    # Title bars are drawn only inside a virtual desktop (there is no window manager);
-    # this one is for dialogdemo alone, so no other program of the run is affected.
-    winehost.reg_add(r"HKCU\Software\Wine\AppDefaults\dialogdemo.exe\Explorer", "Desktop",
-                     "REG_SZ", "dialogpictures")
-    winehost.reg_add(r"HKCU\Software\Wine\Explorer\Desktops", "dialogpictures", "REG_SZ",
-                     "800x600")
     folder = os.path.join(e2ekit.BUILD_DIR, "pictures")
     locale_dir = os.path.join(e2ekit.BUILD_DIR, "locales")
     hebrew = {}

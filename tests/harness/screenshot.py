@@ -14,8 +14,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import winehost  # noqa: E402
 
 
-def capture(path, region=None, display=None, timeout=30):
-    """Saves the screen, or the rectangle (x, y, width, height) of it, as a PNG file."""
+def capture(path, region=None, display=None, timeout=30, trim=False):
+    """Saves the screen, or the rectangle (x, y, width, height) of it, as a PNG file;
+    `trim` cuts off the empty screen (of the corners' colour) around what it shows."""
     if display is None:
         state = winehost.read_state()
         if not state:
@@ -26,6 +27,8 @@ def capture(path, region=None, display=None, timeout=30):
     if region:
         x, y, width, height = (int(v) for v in region)
         args += ["-crop", f"{width}x{height}+{x}+{y}", "+repage"]
+    if trim:
+        args += ["-trim", "+repage"]
     subprocess.run(args + [path], check=True, timeout=timeout,
                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     return path

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The one place where tests meet Wine.
 
-A run of the tests shares one X server (Xvfb on a free display), one Wine prefix
-under build/ (made afresh once per run) and one persistent wineserver.  They are
+A run of the tests shares one X server (Xvfb on a free display, with a window
+manager), one Wine prefix under build/ (made afresh once per run) and one
+persistent wineserver.  They are
 owned by a small supervisor process that this module starts on first use and that
 stops everything it started, by process id, when it is told to or when the
 process that owns the run (ctest, or an e2e driver) is gone - so an interrupted
@@ -24,6 +25,7 @@ From the shell:
 import fcntl
 import json
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -88,6 +90,30 @@ def _pid_alive(pid):
         return False
 
 
+def _started_at(pid):
+    """When the process began (clock ticks since boot): with its id, it names one
+    process for good, where an id alone may be given again to another."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return int(f.read().rsplit(")", 1)[1].split()[19])
+    except (OSError, IndexError, ValueError):
+        return 0
+
+
+def _same_process(pid, started):
+    """True while the process `pid` that began at `started` still lives."""
+    return _pid_alive(pid) and (not started or _started_at(pid) == started)
+
+
+def _ancestors(pid):
+    """pid itself and every process above it."""
+    chain = []
+    while pid > 1 and pid not in chain:
+        chain.append(pid)
+        pid = _parent_of(pid)
+    return chain
+
+
 def _parent_of(pid):
     try:
         with open(f"/proc/{pid}/stat") as f:
@@ -139,24 +165,56 @@ def read_state():
         return None
 
 
+def _world_alive(state):
+    """True while the world of `state` serves: ready, not stopping, and its supervisor
+    and its owner both the very processes that began it."""
+    return bool(state and state.get("ready") and not state.get("stopping")
+                and _same_process(state.get("supervisor"), state.get("supervisor_started"))
+                and _same_process(state.get("owner"), state.get("owner_started")))
+
+
 def _live_state():
     state = read_state()
-    if state and state.get("ready") and _pid_alive(state.get("supervisor")):
-        return state
-    return None
+    return state if _world_alive(state) else None
+
+
+def _joinable(state, owner):
+    """A live world is joined when it is this run's own: its owner is the one asked for,
+    or this process or one above it (ctest, for every test of a run). A test run never
+    joins another's (that one's end would end it too); by hand, with no ctest above,
+    any live world of the tree is shared."""
+    chain = _ancestors(os.getpid())
+    if state.get("owner") == owner or state.get("owner") in chain:
+        return True
+    return not any(_name_of(pid) == "ctest" for pid in chain)
 
 
 def ensure(owner=None, timeout=300):
-    """Joins the run's supervisor, starting it first when there is none."""
+    """Joins the run's supervisor, starting it first when there is none.
+
+    A world whose owner has ended is still being stopped by its supervisor (which
+    then removes the prefix's server, display and window manager): it is never joined;
+    its end is waited for and a new world started. A live world of another test run is
+    waited for, up to `timeout`."""
     os.makedirs(ROOT, exist_ok=True)
     state = _live_state()
-    if state:
+    if state and _joinable(state, owner):
         return state
     with open(LOCK_FILE, "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
-        state = _live_state()
+        deadline = time.monotonic() + timeout
+        while True:
+            state = read_state()
+            if not _world_alive(state):
+                break
+            if _joinable(state, owner):
+                return state
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"the Wine world of {ROOT} belongs to the run of process "
+                                   f"{state.get('owner')}, which still goes on")
+            time.sleep(0.5)
         if state:
-            return state
+            _end_world(state)
         if os.path.exists(STATE_FILE):
             os.unlink(STATE_FILE)
         owner = owner or default_owner()
@@ -175,20 +233,39 @@ def ensure(owner=None, timeout=300):
         raise RuntimeError(f"the Wine supervisor did not start; see {LOG_FILE}")
 
 
-def stop(timeout=60):
+# What a supervisor starts, as its state names them (with "_started" the process's start).
+_CHILDREN = ("wineserver", "window_manager", "xvfb")
+
+
+def _end_world(state, timeout=180):
+    """Ends the world of `state` and waits until it has: its supervisor is asked to stop
+    all it started; what a supervisor that did not end in time (or was killed) left
+    behind is ended by process id."""
+    pid, started = state.get("supervisor"), state.get("supervisor_started")
+    if _same_process(pid, started):
+        os.kill(pid, signal.SIGTERM)
+        deadline = time.monotonic() + timeout
+        while _same_process(pid, started) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if _same_process(pid, started):
+            os.kill(pid, signal.SIGKILL)
+    latest = read_state()
+    if latest and latest.get("supervisor") == pid:
+        state = latest  # a restarted wineserver has another id
+    for name in _CHILDREN:
+        child, child_started = state.get(name), state.get(name + "_started")
+        if child and child_started and _same_process(child, child_started):
+            os.kill(child, signal.SIGKILL)
+
+
+def stop(timeout=180):
     """Asks the supervisor to stop everything and waits until it has."""
     state = read_state()
     if not state:
         return
-    pid = state.get("supervisor")
-    if _pid_alive(pid):
-        os.kill(pid, signal.SIGTERM)
-        deadline = time.monotonic() + timeout
-        while _pid_alive(pid) and time.monotonic() < deadline:
-            time.sleep(0.1)
-        if _pid_alive(pid):
-            os.kill(pid, signal.SIGKILL)
-    if os.path.exists(STATE_FILE):
+    _end_world(state, timeout)
+    latest = read_state()
+    if latest and latest.get("supervisor") == state.get("supervisor"):
         os.unlink(STATE_FILE)
 
 
@@ -287,25 +364,115 @@ def _kill_group(pid):
 
 # --- the supervisor ------------------------------------------------------------------------
 
-def _start_xvfb():
-    for number in range(90, 400):
-        if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
-            continue
-        xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1024x768x24",
-                                 "-nolisten", "tcp"],
-                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 15
-        while time.monotonic() < deadline:
-            if xvfb.poll() is not None:
+def _start_xvfb(timeout=30):
+    """Starts Xvfb on a display number that it picks itself, and returns once it takes
+    connections (it writes the number to -displayfd then). A number picked by us from
+    the lock files, and a socket file taken as the sign, once gave a window manager a
+    display that it could not open: another X server of the machine may take the same
+    number at the same moment, and a socket is there a moment before its server answers."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                             "1024x768x24", "-nolisten", "tcp"], pass_fds=(write_end,),
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + timeout
+    try:
+        while not number.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([read_end], [], [], left)[0]:
                 break
-            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                return xvfb, f":{number}"
-            time.sleep(0.05)
-        if xvfb.poll() is None:
-            xvfb.kill()
-            xvfb.wait()
-    raise RuntimeError("no free X display")
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break  # it ended
+            number += chunk
+    finally:
+        os.close(read_end)
+    if number.endswith(b"\n") and xvfb.poll() is None:
+        return xvfb, ":" + number.decode().strip()
+    if xvfb.poll() is None:
+        xvfb.kill()
+    xvfb.wait()
+    raise RuntimeError("Xvfb did not start")
+
+
+# The window manager on the run's display. Without one, winex11 waits two seconds for
+# every window it maps, for the WM_STATE that only a window manager sets; openbox also
+# draws the title bars in the pictures. STUB_WINE_WM=none runs on a bare display (to
+# tell a fault of the window manager's from one of ours).
+WINDOW_MANAGERS = {
+    "openbox": ["openbox", "--sm-disable"],
+}
+WINDOW_MANAGER = os.environ.get("STUB_WINE_WM", "openbox")
+
+
+def _window_manager_ready(display):
+    """True once a window manager has announced itself on the display's root window
+    (the _NET_SUPPORTING_WM_CHECK property names its window)."""
+    import ctypes
+    try:
+        x11 = ctypes.CDLL("libX11.so.6")
+    except OSError:
+        return True  # no client library to ask with: the wait below cannot be done
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XGetWindowProperty.argtypes = [
+        ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+        ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+        ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+        ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        return False
+    try:
+        atom = x11.XInternAtom(connection, b"_NET_SUPPORTING_WM_CHECK", 0)
+        kind, size, count, left = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.c_void_p()
+        status = x11.XGetWindowProperty(connection, x11.XDefaultRootWindow(connection), atom,
+                                        0, 1, 0, 0, ctypes.byref(kind), ctypes.byref(size),
+                                        ctypes.byref(count), ctypes.byref(left),
+                                        ctypes.byref(data))
+        if data:
+            x11.XFree(data)
+        return status == 0 and count.value > 0
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+def _start_window_manager(display, timeout=30):
+    """Starts the run's window manager and returns once it manages the display (None for
+    a bare display). Its settings and caches live in the Wine world's folder, so that
+    neither the user's own settings nor ours meet."""
+    if WINDOW_MANAGER == "none":
+        return None
+    home = os.path.join(ROOT, "window-manager")
+    for folder in ("config", "cache", "data"):
+        os.makedirs(os.path.join(home, folder), exist_ok=True)
+    env = dict(os.environ, DISPLAY=display, HOME=home,
+               XDG_CONFIG_HOME=os.path.join(home, "config"),
+               XDG_CACHE_HOME=os.path.join(home, "cache"),
+               XDG_DATA_HOME=os.path.join(home, "data"))
+    with open(os.path.join(ROOT, "window-manager.log"), "a") as log:
+        manager = subprocess.Popen(WINDOW_MANAGERS[WINDOW_MANAGER], env=env, cwd=home,
+                                   stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if manager.poll() is not None:
+            raise RuntimeError(f"{WINDOW_MANAGER} ended as it started ({manager.returncode}); "
+                               f"see {log.name}")
+        if _window_manager_ready(display):
+            return manager
+        time.sleep(0.05)
+    manager.kill()
+    manager.wait()
+    raise RuntimeError(f"{WINDOW_MANAGER} did not take the display {display} within {timeout} s")
 
 
 def _detached(args, env, timeout=300):
@@ -421,14 +588,26 @@ def serve(owner):
     signal.signal(signal.SIGHUP, on_signal)
     signal.signal(signal.SIGUSR1, lambda signum, frame: restarts.append(signum))
     started = time.monotonic()
+    owner_started = _started_at(owner)
+    window_manager = None
     try:
         xvfb, display = _start_xvfb()
         children.append(xvfb)
+        window_manager = _start_window_manager(display)
+        if window_manager:
+            children.append(window_manager)
         if os.environ.get("STUB_WINE_KEEP_PREFIX") != "1" and os.path.exists(PREFIX):
             shutil.rmtree(PREFIX)
         os.makedirs(PREFIX, exist_ok=True)
-        state = {"supervisor": os.getpid(), "owner": owner, "display": display,
-                 "prefix": PREFIX, "xvfb": xvfb.pid, "ready": False}
+        state = {"supervisor": os.getpid(), "supervisor_started": _started_at(os.getpid()),
+                 "owner": owner, "owner_started": owner_started, "display": display,
+                 "prefix": PREFIX, "ready": False}
+        for name, child in (("xvfb", xvfb), ("window_manager", window_manager)):
+            if child:
+                state.update({name: child.pid, name + "_started": _started_at(child.pid)})
+        # Written before it is ready, so that what it has started is known even if this
+        # supervisor is killed while it makes the prefix.
+        _write_state(state)
         env = environment(state)
         # The prefix is made by a server of its own: making it starts the service
         # manager twice, and two managers answer the service requests in turn.
@@ -442,17 +621,18 @@ def serve(owner):
                   env)
         _end_server(maker, env)
         session = _Session(env)
-        state["wineserver"] = session.server.pid
-        state["ready"] = True
+        state.update({"wineserver": session.server.pid,
+                      "wineserver_started": _started_at(session.server.pid), "ready": True})
         _write_state(state)
         print(f"ready in {time.monotonic() - started:.1f} s: display {display}, owner {owner}",
               flush=True)
-        while not stopping and _pid_alive(owner):
+        while not stopping and _same_process(owner, owner_started):
             if restarts:
                 restarts.clear()
                 session.stop()
                 session = _Session(env)
-                state["wineserver"] = session.server.pid
+                state.update({"wineserver": session.server.pid,
+                              "wineserver_started": _started_at(session.server.pid)})
                 state["restarts"] = state.get("restarts", 0) + 1
                 _write_state(state)
                 print(f"wineserver restarted ({state['restarts']})", flush=True)
@@ -461,8 +641,22 @@ def serve(owner):
             if session.keeper.poll() is not None:
                 print("the desktop keeper ended; started again", flush=True)
                 session.keep_desktop()
+            if window_manager and window_manager.poll() is not None:
+                print(f"the window manager ended ({window_manager.returncode}); started again",
+                      flush=True)
+                children.remove(window_manager)
+                window_manager = _start_window_manager(display)
+                children.append(window_manager)
+                state.update({"window_manager": window_manager.pid,
+                              "window_manager_started": _started_at(window_manager.pid)})
+                _write_state(state)
             time.sleep(0.5)
     finally:
+        # From now on no one joins this world (its end may take a minute).
+        current = read_state()
+        if current and current.get("supervisor") == os.getpid():
+            current["stopping"] = True
+            _write_state(current)
         if session:
             session.stop()
         else:
